@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/actions/FiniteTimeAction.h"
+
+#include <cstdint>
+
+namespace engine {
+
+// An action spread over its duration: each step adds the frame time (in whole microseconds) and applies
+// the progress, which is exactly 1 on the step that reaches the duration. Duration 0 ends on its first
+// step with its end value.
+class ActionInterval : public FiniteTimeAction {
+public:
+    ActionInterval* clone() const override = 0;
+
+    bool initWithDuration(float seconds);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+
+    float getElapsed() const { return toSeconds(_elapsedMicros); }
+    std::int64_t getElapsedMicros() const { return _elapsedMicros; }
+
+protected:
+    ActionInterval() = default;
+
+    std::int64_t _elapsedMicros = 0;
+    bool _stepped = false;
+};
+
+} // namespace engine
