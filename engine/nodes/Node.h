@@ -59,6 +59,8 @@ public:
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     virtual void reorderChild(Node* child, int localZOrder);
     virtual void sortAllChildren();
+    // The order children are drawn in: local z, then arrival.
+    static bool drawsBefore(const Node* a, const Node* b);
 
     // Geometry.
     virtual void setPosition(const Vec2& position);
@@ -162,6 +164,9 @@ public:
     // Visits one child as the standard visit does (for subclasses that interleave their own drawing).
     void visitChild(Node* child, Renderer* renderer, std::uint32_t flags);
     bool isVisitableByVisitingCamera() const;
+    // The mask of the camera being visited with (1, the default camera, outside camera passes).
+    static void setVisitingCameraMask(unsigned short mask);
+    static unsigned short getVisitingCameraMask();
     void setCameraMask(unsigned short mask, bool applyChildren = true);
     unsigned short getCameraMask() const { return _cameraMask; }
     void setGLProgramState(GLProgramState* state);
@@ -197,6 +202,11 @@ protected:
 
     void setParent(Node* parent) { _parent = parent; }
     void setTransformDirty();
+    void updateAnchorPointInPoints();
+    // Called whenever the displayed opacity or colour changes, for nodes that keep them in vertices.
+    virtual void updateColor();
+    std::uint8_t parentOpacityForCascade() const;
+    Color3B parentColorForCascade() const;
     // Recomputes the model-view transform from the parent's when flags say it changed.
     Mat4 transform(const Mat4& parentTransform) const;
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
