@@ -270,7 +270,8 @@ bool FileUtils::removeFile(const std::string& fullPath) const {
 std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const {
     std::vector<std::string> names;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(dirPath, error), end; !error && it != end; it.increment(error)) {
+    std::filesystem::directory_iterator it(dirPath, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         if (it->is_regular_file(error)) {
             names.push_back(it->path().filename().string());
         }

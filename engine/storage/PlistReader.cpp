@@ -58,7 +58,9 @@ public:
         if (std::strcmp(tag, "array") == 0) {
             return convertArray(element, out, depth);
         }
-        if (std::strcmp(tag, "string") == 0 || std::strcmp(tag, "date") == 0 || std::strcmp(tag, "data") == 0) {
+        bool readAsText = std::strcmp(tag, "string") == 0 || std::strcmp(tag, "date") == 0 ||
+                          std::strcmp(tag, "data") == 0;
+        if (readAsText) {
             out = Value(std::string(text));
             return true;
         }
@@ -132,7 +134,9 @@ private:
 
 bool PlistReader::parse(const char* text, std::size_t length, Value& root, std::string* error) {
     pugi::xml_document document;
-    pugi::xml_parse_result result = document.load_buffer(text, length, pugi::parse_default | pugi::parse_ws_pcdata_single);
+    // A string of only spaces is still a string of spaces.
+    unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    pugi::xml_parse_result result = document.load_buffer(text, length, options);
     if (!result) {
         if (error) {
             *error = std::string(result.description()) + " at offset " + std::to_string(result.offset);
