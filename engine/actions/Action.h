@@ -39,6 +39,17 @@ public:
 protected:
     Action() = default;
 
+    // The end of every static create: the object autoreleased when its init succeeded, else deleted.
+    template <typename T>
+    static T* finishCreate(T* action, bool initialized) {
+        if (!initialized) {
+            delete action;
+            return nullptr;
+        }
+        action->autorelease();
+        return action;
+    }
+
     Node* _target = nullptr;
     Node* _originalTarget = nullptr;
     int _tag = INVALID_TAG;

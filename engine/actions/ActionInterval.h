@@ -24,6 +24,14 @@ public:
 protected:
     ActionInterval() = default;
 
+    // from at progress 0, exactly to at progress 1, extrapolated beyond.
+    template <typename V>
+    static V lerp(const V& from, const V& to, float t) {
+        return t == 1.0f ? to : from + (to - from) * t;
+    }
+    // A colour or opacity channel from a value that eased progress may push past 0..255.
+    static std::uint8_t toChannel(float value);
+
     std::int64_t _elapsedMicros = 0;
     bool _stepped = false;
 };

@@ -47,17 +47,20 @@ private:
     struct TargetActions {
         Node* target = nullptr;
         std::vector<Slot> slots; // in the order the actions were run
-        bool dead = false;
     };
+    // Marks the manager busy while it walks its lists, so that removals only mark slots until it is done.
+    class BusyScope;
 
     ActionManager();
 
     TargetActions* find(const Node* target) const;
     TargetActions& findOrAdd(Node* target);
-    Slot* findSlot(TargetActions& entry, const Action* action);
+    static Slot* findSlot(TargetActions& entry, const Action* action);
     void stepSlot(TargetActions& entry, std::size_t index, float dt);
-    void finishSlot(TargetActions& entry, std::size_t index);
-    void removeSlot(Slot& slot);
+    void finishStep(TargetActions& entry, std::size_t index);
+    // Stops the slot's action and drops it; the action being stepped is stopped when its step returns.
+    // A target being destroyed is not touched: its actions are only detached.
+    void removeSlot(Slot& slot, bool targetDying);
     bool isCurrent(const Slot& slot) const;
     void compact();
 
@@ -65,7 +68,7 @@ private:
     std::unordered_map<const Node*, TargetActions*> _byTarget;
     const Action* _currentAction = nullptr;
     std::uint64_t _updateNumber = 0;
-    bool _updating = false;
+    int _busy = 0;
     bool _hasRemoved = false;
 };
 

@@ -22,8 +22,9 @@ public:
 
     static Scheduler* getInstance();
 
-    // interval 0 = every tick; repeat 0 = once, n = n+1 runs; key unique per target (re-scheduling
-    // updates the pending entry in place and counts it from the new scheduling).
+    // interval 0 = every tick; repeat 0 = once, n = n+1 runs; key unique per target. Scheduling again
+    // under a pending key updates that entry (callback, interval, repeat, delay, paused) and keeps its
+    // time; from inside its own run it schedules the entry afresh, counted from that tick.
     void schedule(Callback cb, void* target, float interval, unsigned int repeat, float delay, bool paused,
                   const std::string& key);
     void schedule(Callback cb, void* target, float interval, bool paused, const std::string& key); // forever
@@ -59,13 +60,17 @@ private:
     Scheduler() = default;
 
     void runMainThreadFunctions();
-    void runUpdates(std::int64_t dtMicros);
+    void runUpdates(float dt);
     void runTimers(std::int64_t dtMicros);
     void runTimer(Timer& timer, std::int64_t dtMicros);
-    void removeTimer(Timer& timer);
-    void removeUpdate(Update& update);
-    void forgetTargetIfEmpty(void* target);
+    // Marks entries removed (they are dropped at the end of the tick) and releases their callbacks.
+    void markRemoved(Timer& timer);
+    void markRemoved(Update& update);
+    void forgetTargetIfEmpty(const void* target);
+    void insertUpdate(std::unique_ptr<Update> update);
+    void sortUpdates();
     void compact();
+    // The tick that entries scheduled now must sit out: the running one, or none between ticks.
     std::uint64_t tickOfScheduling() const;
 
     std::vector<std::unique_ptr<Timer>> _timers;   // in scheduling order

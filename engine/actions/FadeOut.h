@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/actions/FadeTo.h"
+
+namespace engine {
+
+// Fades the target to fully transparent.
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float duration);
+    FadeOut* clone() const override;
+
+protected:
+    FadeOut() = default;
+};
+
+} // namespace engine

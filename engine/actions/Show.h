@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/actions/ActionInstant.h"
+
+namespace engine {
+
+// Makes the target visible.
+class Show : public ActionInstant {
+public:
+    static Show* create();
+    Show* clone() const override;
+    void update(float t) override;
+
+protected:
+    Show() = default;
+};
+
+} // namespace engine
