@@ -161,6 +161,8 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     listener->_fixedPriority = fixedPriority;
 }
 
+void EventDispatcher::setRunningScene(Node* scene) { _runningScene = scene; }
+
 void EventDispatcher::reset() {
     removeAllEventListeners();
     _touchAndKeyEnabled = true;

@@ -47,7 +47,7 @@ public:
     bool isTouchAndKeyDispatchEnabled() const { return _touchAndKeyEnabled; }
 
     // The scene whose nodes take part in scene-graph priority; the director keeps it current.
-    void setRunningScene(Node* scene) { _runningScene = scene; }
+    void setRunningScene(Node* scene);
 
     // Tests: forgets every listener and the running scene, and enables dispatch.
     void reset();

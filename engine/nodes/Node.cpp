@@ -6,6 +6,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/GLProgramState.h"
+#include "engine/render/Renderer.h"
 #include "engine/scheduler/Scheduler.h"
 
 #include <algorithm>
@@ -549,6 +550,10 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t 
     }
     std::uint32_t flags = processParentFlags(parentTransform, parentFlags);
     bool drawSelf = isVisitableByVisitingCamera();
+    if (renderer) {
+        renderer->pushMatrix(MatrixStackType::MODELVIEW);
+        renderer->loadMatrix(MatrixStackType::MODELVIEW, _modelViewTransform);
+    }
     sortAllChildren();
     // A child's visit may remove children: the loop holds its own references.
     Vector<Node> children = _children;
@@ -561,6 +566,9 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t 
     }
     for (; i < children.size(); ++i) {
         visitChild(children.at(i), renderer, flags);
+    }
+    if (renderer) {
+        renderer->popMatrix(MatrixStackType::MODELVIEW);
     }
 }
 
