@@ -10,6 +10,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -143,7 +144,8 @@ void RenderTexture::beginPass(const ClearRequest& clear) {
     // The pass holds the node: it may be released before a queued pass runs.
     RefPtr<RenderTexture> self(this);
     CustomCommand command;
-    command.init(0, [self, clear] { self->runBegin(clear); });
+    // Ordered before and after everything in the group, whatever global z the pass's nodes have.
+    command.init(-std::numeric_limits<float>::infinity(), [self, clear] { self->runBegin(clear); });
     renderer->addCommand(&command);
 }
 
@@ -155,7 +157,7 @@ void RenderTexture::end() {
     Renderer* renderer = Renderer::getInstance();
     RefPtr<RenderTexture> self(this);
     CustomCommand command;
-    command.init(0, [self] { self->runEnd(); });
+    command.init(std::numeric_limits<float>::infinity(), [self] { self->runEnd(); });
     renderer->addCommand(&command);
     renderer->popGroup();
     renderer->popMatrix(MatrixStackType::MODELVIEW);
