@@ -15,7 +15,7 @@ public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const Vector<FiniteTimeAction>& actions);
     template <typename... More>
-    static Sequence* create(FiniteTimeAction* first, More*... more) {
+    static Sequence* create(FiniteTimeAction* first, More... more) {
         return create({first, static_cast<FiniteTimeAction*>(more)...});
     }
     bool initWithActions(const Vector<FiniteTimeAction>& actions);

@@ -15,7 +15,7 @@ public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const Vector<FiniteTimeAction>& actions);
     template <typename... More>
-    static Spawn* create(FiniteTimeAction* first, More*... more) {
+    static Spawn* create(FiniteTimeAction* first, More... more) {
         return create({first, static_cast<FiniteTimeAction*>(more)...});
     }
     bool initWithActions(const Vector<FiniteTimeAction>& actions);
