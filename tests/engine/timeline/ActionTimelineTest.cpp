@@ -1,9 +1,15 @@
 #include "TimelineFixture.h"
 
 #include "engine/actions/Tween.h"
+#include "engine/timeline/AlphaFrame.h"
+#include "engine/timeline/AnchorPointFrame.h"
+#include "engine/timeline/ColorFrame.h"
 #include "engine/timeline/InnerActionFrame.h"
+#include "engine/timeline/RotationSkewFrame.h"
 #include "engine/timeline/ScaleFrame.h"
 #include "engine/timeline/TweenFunction.h"
+#include "engine/timeline/VisibleFrame.h"
+#include "engine/timeline/ZOrderFrame.h"
 
 namespace engine::testing {
 namespace {
@@ -56,6 +62,101 @@ TEST_F(ActionTimelineTest, WithoutTweenAFrameHoldsUntilTheNext) {
     EXPECT_EQ(child->getPositionX(), 0);
     tick(1);
     EXPECT_EQ(child->getPositionX(), 100);
+}
+
+// Adds a track of two key frames at 0 and 10 made by make(frame, isSecond).
+template <typename F, typename Make>
+void addPair(ActionTimeline* timeline, int actionTag, Make make) {
+    Timeline* track = Timeline::create();
+    track->setActionTag(actionTag);
+    for (int index : {0, 10}) {
+        F* frame = F::create();
+        frame->setFrameIndex(index);
+        make(frame, index == 10);
+        track->addFrame(frame);
+    }
+    timeline->addTimeline(track);
+}
+
+TEST_F(ActionTimelineTest, EveryValueKindShowsItsKeysAndTweensTheNumbers) {
+    Node* sibling = Node::create();
+    root->addChild(sibling, 5);
+    ActionTimeline* timeline = timelineOf(10, {});
+    addPair<VisibleFrame>(timeline, ChildTag, [](VisibleFrame* f, bool second) { f->setVisible(second); });
+    addPair<RotationSkewFrame>(timeline, ChildTag, [](RotationSkewFrame* f, bool second) {
+        f->setSkewX(second ? 90.0f : 0.0f);
+        f->setSkewY(second ? -40.0f : 0.0f);
+    });
+    addPair<ScaleFrame>(timeline, ChildTag, [](ScaleFrame* f, bool second) { f->setScaleY(second ? 3.0f : 1.0f); });
+    addPair<ColorFrame>(timeline, ChildTag,
+                        [](ColorFrame* f, bool second) { f->setColor(second ? Color3B{200, 0, 100} : Color3B{0, 100, 0}); });
+    addPair<AlphaFrame>(timeline, ChildTag, [](AlphaFrame* f, bool second) { f->setAlpha(second ? 55 : 255); });
+    addPair<AnchorPointFrame>(timeline, ChildTag,
+                              [](AnchorPointFrame* f, bool second) { f->setAnchorPoint(second ? Vec2{1, 1} : Vec2{0, 0.5f}); });
+    addPair<ZOrderFrame>(timeline, ChildTag, [](ZOrderFrame* f, bool second) { f->setZOrder(second ? 9 : 1); });
+    run(timeline);
+
+    timeline->gotoFrameAndPause(0);
+    EXPECT_FALSE(child->isVisible());
+    EXPECT_EQ(child->getLocalZOrder(), 1);
+    timeline->gotoFrameAndPause(5);
+    EXPECT_FALSE(child->isVisible());
+    EXPECT_FLOAT_EQ(child->getRotationSkewX(), 45);
+    EXPECT_FLOAT_EQ(child->getRotationSkewY(), -20);
+    EXPECT_FLOAT_EQ(child->getScaleY(), 2);
+    EXPECT_EQ(child->getColor(), (Color3B{100, 50, 50}));
+    EXPECT_EQ(child->getOpacity(), 155);
+    EXPECT_EQ(child->getAnchorPoint(), (Vec2{0.5f, 0.75f}));
+    EXPECT_EQ(child->getLocalZOrder(), 1);
+    timeline->gotoFrameAndPause(10);
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_EQ(child->getColor(), (Color3B{200, 0, 100}));
+    EXPECT_EQ(child->getOpacity(), 55);
+    EXPECT_EQ(child->getLocalZOrder(), 9);
+    root->sortAllChildren();
+    EXPECT_EQ(root->getChildren().back(), child.get());
+}
+
+TEST_F(ActionTimelineTest, AnOvershootingEasingKeepsColoursInRange) {
+    ActionTimeline* timeline = timelineOf(10, {});
+    addPair<ColorFrame>(timeline, ChildTag, [](ColorFrame* f, bool second) {
+        f->setColor(second ? Color3B{255, 255, 255} : Color3B{0, 0, 0});
+        f->setTweenType(tweenfunc::Back_EaseIn); // dips below its start first
+    });
+    run(timeline);
+    timeline->gotoFrameAndPause(2);
+    EXPECT_EQ(child->getColor(), (Color3B{0, 0, 0}));
+}
+
+TEST_F(ActionTimelineTest, BeforeItsFirstKeyATrackHoldsThatKeyThenTweensOn) {
+    ActionTimeline* timeline = timelineOf(20, {positionTrack(ChildTag, {{5, {50, 0}}, {15, {150, 0}}})});
+    run(timeline);
+    timeline->gotoFrameAndPlay(0, false);
+    EXPECT_EQ(child->getPositionX(), 50);
+    tick(10);
+    EXPECT_FLOAT_EQ(child->getPositionX(), 100);
+    tick(10);
+    EXPECT_EQ(child->getPositionX(), 150);
+}
+
+TEST_F(ActionTimelineTest, SpeedChangesAndPausesKeepTheFramesCounted) {
+    ActionTimeline* timeline = timelineOf(100, {});
+    run(timeline);
+    timeline->gotoFrameAndPlay(0, false);
+    tick(10);
+    timeline->setTimeSpeed(2.0f);
+    tick(5);
+    EXPECT_EQ(timeline->getCurrentFrame(), 20);
+    timeline->pause();
+    tick(5);
+    EXPECT_EQ(timeline->getCurrentFrame(), 20);
+    EXPECT_FALSE(timeline->isDone());
+    timeline->resume();
+    tick(1);
+    EXPECT_EQ(timeline->getCurrentFrame(), 22);
+    timeline->setTimeSpeed(0.0f);
+    tick(3);
+    EXPECT_EQ(timeline->getCurrentFrame(), 22);
 }
 
 TEST_F(ActionTimelineTest, ALoopWrapsFromEndToStartOncePerPass) {
