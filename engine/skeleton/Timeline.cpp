@@ -1,0 +1,12 @@
+#include "engine/skeleton/Timeline.h"
+
+#include <algorithm>
+
+namespace engine {
+
+int Timeline::keyAtOrBefore(const std::vector<float>& times, float time) {
+    auto after = std::upper_bound(times.begin(), times.end(), time);
+    return static_cast<int>(after - times.begin()) - 1;
+}
+
+} // namespace engine
