@@ -78,6 +78,7 @@ TEST_P(NodeTransformTest, MapsNodePointsIntoTheParentAndBack) {
     Vec2 back = node->convertToNodeSpace(world);
     EXPECT_NEAR(back.x, c.local.x, 1e-3) << c.what;
     EXPECT_NEAR(back.y, c.local.y, 1e-3) << c.what;
+    AutoreleasePool::current().drain();
 }
 
 INSTANTIATE_TEST_SUITE_P(
