@@ -66,6 +66,7 @@ TextRasterizer::Bitmap TextRasterizer::render(const FontFreeType& font, const st
     layout.layout(text, metrics, inner);
 
     Bitmap result;
+    result.lineCount = layout.getLineCount();
     result.boxSize.width = options.dimensions.width > 0 ? options.dimensions.width : layout.getBoxSize().width + 2 * pad;
     result.boxSize.height =
         options.dimensions.height > 0 ? options.dimensions.height : layout.getBoxSize().height + 2 * pad;

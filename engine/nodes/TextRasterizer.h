@@ -34,6 +34,7 @@ public:
         // picture's bottom-left (the picture grows past the box for a shadow).
         Size boxSize;
         Vec2 boxOrigin;
+        std::size_t lineCount = 0;
     };
 
     // The box is the options' dimensions where given, else the text's extent plus the outline.
