@@ -94,7 +94,9 @@ int Host::run(engine::Application& application, engine::JniBridge::Callback java
 
     int status = kExitOk;
     if (script) {
-        status = ScriptRunner(*this, _options.scriptPath).run(*script);
+        // The first frame puts the launch scene on the stage, so the script starts on a running scene.
+        bool runs = step();
+        status = ScriptRunner(*this, _options.scriptPath).run(*script, runs);
         if (status == kExitOk) {
             runUntilLimitOrEnd();
         }
@@ -176,7 +178,7 @@ bool Host::step() {
     std::int64_t before = threadCpuMicros();
     director->mainLoopFixedStep();
     _frameCpuMicros.push_back(threadCpuMicros() - before);
-    return !director->isEndRequested();
+    return true;
 }
 
 bool Host::stepFor(double seconds) {

@@ -39,9 +39,9 @@ public:
 
     // ---- what a script drives
 
-    // One frame; false once the program has ended.
+    // One frame; false (and no frame) once the program has ended.
     bool step();
-    // Frames for the time (at least one when seconds > 0); false once the program has ended.
+    // Frames for the time (at least one when seconds > 0); false when the program ended first.
     bool stepFor(double seconds);
     void queueTouch(engine::EventTouch::EventCode code, int id, const engine::Vec2& designPoint);
     void queueKey(engine::EventKeyboard::KeyCode code);

@@ -34,9 +34,10 @@ engine::Node* runningScene() { return engine::Director::getInstance()->getRunnin
 
 ScriptRunner::ScriptRunner(Host& host, std::string scriptName) : _host(host), _scriptName(std::move(scriptName)) {}
 
-int ScriptRunner::run(const Script& script) {
+int ScriptRunner::run(const Script& script, bool programRuns) {
     for (const ScriptCommand& command : script.commands()) {
-        std::string failure = execute(command);
+        std::string failure = programRuns ? execute(command) : stepped(false);
+        programRuns = !engine::Director::getInstance()->isEndRequested();
         if (!failure.empty()) {
             std::fprintf(stderr, "script %s:%d: %s (%s)\n", _scriptName.c_str(), command.line, failure.c_str(),
                          command.source.c_str());

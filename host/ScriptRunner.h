@@ -16,8 +16,9 @@ class Host;
 class ScriptRunner {
 public:
     ScriptRunner(Host& host, std::string scriptName);
-    // Host::kExitOk, or Host::kExitFailed after the first failure.
-    int run(const Script& script);
+    // Host::kExitOk, or Host::kExitFailed after the first failure. programRuns: the program has not
+    // ended before the script starts.
+    int run(const Script& script, bool programRuns = true);
 
 private:
     // Empty when the command succeeded, else what went wrong.

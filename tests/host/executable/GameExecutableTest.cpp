@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string output; // stdout and stderr
+};
+
+Outcome runGame(const std::string& arguments, const fs::path& workingDir) {
+    std::string command = "cd '" + workingDir.string() + "' && '" GAME_EXECUTABLE "' " + arguments + " 2>&1";
+    Outcome outcome{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return outcome;
+    }
+    std::array<char, 4096> buffer{};
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+        outcome.output.append(buffer.data(), n);
+    }
+    int raw = pclose(pipe);
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return outcome;
+}
+
+class GameExecutableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "game-exe-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+};
+
+TEST_F(GameExecutableTest, HelpListsEveryOption) {
+    Outcome outcome = runGame("--help", dir);
+    EXPECT_EQ(outcome.status, 0);
+    for (const char* option : {"--headless", "--assets", "--data", "--size", "--frames", "--seconds", "--script",
+                               "--screenshots", "--stats", "--help"}) {
+        EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(GameExecutableTest, HeadlessRunWritesAPicture) {
+    Outcome outcome = runGame("--headless --seconds 2 --screenshots out --data data", dir);
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    std::ifstream picture(dir / "out" / "frame-000120.png", std::ios::binary);
+    std::string signature(8, '\0');
+    picture.read(signature.data(), 8);
+    EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n") << outcome.output;
+}
+
+TEST_F(GameExecutableTest, FailingScriptExitsOneNamingItsLine) {
+    std::ofstream(dir / "check.script") << "wait 0.5\n# nothing logs this\nexpect-log no such line\n";
+    Outcome outcome = runGame("--headless --data data --script check.script", dir);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.output.find("check.script:3: no log line contains \"no such line\""), std::string::npos)
+        << outcome.output;
+}
+
+TEST_F(GameExecutableTest, MalformedOptionIsRefusedWithTheUsage) {
+    Outcome outcome = runGame("--size big", dir);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.output.find("bad value for --size: big"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("Usage: game"), std::string::npos);
+}
+
+} // namespace
