@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,10 @@ protected:
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         Image::setPNGPremultipliedAlphaEnabled(true);
+        // The loader thread logs too.
         _previousSink = Log::setSink([this](const std::string& tag, const std::string& text) {
-            logLines.push_back(tag + ": " + text);
+            std::lock_guard<std::mutex> lock(_logMutex);
+            _logLines.push_back(tag + ": " + text);
         });
         folder = std::filesystem::temp_directory_path() /
                  ("render-test-" + std::to_string(::getpid()) + "-" +
@@ -127,7 +130,8 @@ protected:
     std::string path(const std::string& name) const { return (folder / name).string(); }
 
     bool logged(const std::string& part) const {
-        for (const std::string& line : logLines) {
+        std::lock_guard<std::mutex> lock(_logMutex);
+        for (const std::string& line : _logLines) {
             if (line.find(part) != std::string::npos) {
                 return true;
             }
@@ -136,9 +140,10 @@ protected:
     }
 
     std::filesystem::path folder;
-    std::vector<std::string> logLines;
 
 private:
+    mutable std::mutex _logMutex;
+    std::vector<std::string> _logLines;
     Log::Sink _previousSink;
 };
 
