@@ -32,13 +32,17 @@ public:
     void unschedule(const std::string& key, void* target);
     void unscheduleAllForTarget(void* target);
     bool isScheduled(const std::string& key, const void* target) const;
-    void scheduleUpdate(void* target, int priority, bool paused, Callback update); // per frame, lower first
+    // Per frame, lower priorities first, equal ones in scheduling order. Again on the same target: the
+    // callback and paused flag are replaced (a new priority takes its place behind that priority's
+    // others), and the entry keeps running.
+    void scheduleUpdate(void* target, int priority, bool paused, Callback update);
     void unscheduleUpdate(void* target);
     // Suspends the entries the target has now; entries scheduled later take their own paused flag.
     void pauseTarget(void* target);
     void resumeTarget(void* target);
     bool isTargetPaused(void* target) const;
-    // Thread-safe: runs fn on the main thread at the start of the next tick (texture and data hand-overs).
+    // Thread-safe: runs fn on the main thread at the start of the next tick (texture and data hand-overs),
+    // before that tick begins, so what it schedules counts that tick like anything scheduled between ticks.
     void performFunctionInMainThread(std::function<void()> fn);
     // Runs first in every tick, before the per-frame updates (the action manager registers itself here,
     // so the scheduler does not depend on actions). Kept across reset().
@@ -47,7 +51,8 @@ public:
     // functions, the pre-update hook, per-frame updates by priority, then keyed timers in the order they
     // were scheduled.
     void tick(std::int64_t dtMicros);
-    void reset(); // tests: drop everything
+    // Tests, between ticks: drops every entry and queued function (not the pre-update hook).
+    void reset();
 
 private:
     struct Timer;
