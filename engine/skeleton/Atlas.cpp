@@ -199,6 +199,16 @@ RefPtr<Atlas> Atlas::createFromText(const std::string& text, const std::string& 
     return atlas;
 }
 
+Atlas::~Atlas() {
+    if (_textures) {
+        for (AtlasPage& page : _pages) {
+            if (page.texture) {
+                _textures->releaseTexture(std::move(page.texture));
+            }
+        }
+    }
+}
+
 bool Atlas::parse(const std::string& text, const std::string& folder, std::string& error) {
     std::vector<std::string> lines = splitLines(text);
     bool afterBlank = true; // the first name of a file is a page even without a blank line before it

@@ -52,6 +52,8 @@ public:
                                         PageTextureSource* textures, TextureLookup lookup = TextureLookup::Load,
                                         std::string* error = nullptr);
 
+    ~Atlas() override;
+
     const std::vector<AtlasPage>& getPages() const { return _pages; }
     const std::vector<AtlasRegion>& getRegions() const { return _regions; }
     // The first region of that name, or null.

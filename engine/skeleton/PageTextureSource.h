@@ -24,6 +24,9 @@ public:
     // Main thread only: the texture for the page path, loaded when needed; a visible placeholder when the
     // image cannot be read, so an answer always has a texture.
     virtual PageTexture loadTexture(const std::string& path) = 0;
+    // Called with each page texture when its atlas goes, on whichever thread drops the atlas; a source
+    // whose textures must die on the main thread sends them there.
+    virtual void releaseTexture(RefPtr<Ref> texture) { texture.reset(); }
 };
 
 } // namespace engine

@@ -51,6 +51,7 @@ public:
     bool setAttachment(const std::string& slotName, const std::string& attachmentName);
 
     Color4F& getColor() { return _color; }
+    const Color4F& getColor() const { return _color; }
     void setColor(const Color4F& color) { _color = color; }
     float getX() const { return _x; }
     float getY() const { return _y; }
