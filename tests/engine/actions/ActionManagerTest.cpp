@@ -1,6 +1,7 @@
 #include "ActionTestFixture.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/core/Log.h"
 #include "engine/core/WeakPtr.h"
 
 #include <string>
@@ -250,8 +251,12 @@ TEST_F(ActionManagerTest, DestroyingANodeWithRunningActionsDropsThem) {
 
 TEST_F(ActionManagerTest, NullActionsAndTargetsAreIgnored) {
     Node* node = addChild();
+    std::vector<std::string> logged;
+    Log::setSink([&](const std::string& tag, const std::string& text) { logged.push_back(tag + ": " + text); });
     EXPECT_EQ(Sequence::create(MoveBy::create(1.0f, Vec2{}), nullptr), nullptr);
     EXPECT_EQ(Spawn::create({nullptr}), nullptr);
+    Log::setSink(nullptr);
+    EXPECT_EQ(logged, (std::vector<std::string>{"actions: sequence with a null action", "actions: spawn with a null action"}));
     EXPECT_EQ(Repeat::create(nullptr, 2), nullptr);
     EXPECT_EQ(EaseSineIn::create(nullptr), nullptr);
     ActionManager::getInstance()->addAction(nullptr, node, false);
