@@ -84,7 +84,6 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dictionary, const std::s
     _particles.reserve(static_cast<std::size_t>(_config.maxParticles));
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     setIgnoreAnchorPointForPosition(true);
-    scheduleUpdate(); // paused until the system enters the stage
     return true;
 }
 
@@ -137,6 +136,11 @@ void ParticleSystem::resetSystem() {
     _elapsed = 0;
     _emitCounter = 0;
     _particles.clear();
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
 }
 
 float ParticleSystem::random() {

@@ -47,6 +47,8 @@ public:
     void setBlendFunc(const BlendFunc& blend) { _batch.setBlendFunc(blend); }
     const BlendFunc& getBlendFunc() const { return _batch.getBlendFunc(); }
 
+    // Emitting runs while the system is on the stage, also after it was removed and added again.
+    void onEnter() override;
     void update(float dt) override;
     void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override;
 

@@ -59,10 +59,10 @@ TEST_F(ParticleSystemTest, EmitsDrawsAndRemovesItselfWhenDone) {
 TEST_F(ParticleSystemTest, InfiniteDurationNeverStopsAndStopThenResetRestarts) {
     writePlist("particles/fountain.plist", burst("-1"));
     Scene* scene = runScene();
-    ParticleSystemQuad* system = ParticleSystemQuad::create("particles/fountain.plist");
+    RefPtr<ParticleSystemQuad> system = ParticleSystemQuad::create("particles/fountain.plist");
     ASSERT_TRUE(system);
     system->setAutoRemoveOnFinish(true);
-    scene->addChild(system);
+    scene->addChild(system.get());
     advance(5);
     EXPECT_TRUE(system->isActive());
     EXPECT_EQ(system->getDuration(), ParticleConfig::kDurationInfinity);
@@ -72,16 +72,22 @@ TEST_F(ParticleSystemTest, InfiniteDurationNeverStopsAndStopThenResetRestarts) {
     EXPECT_EQ(system->getParticleCount(), 0u);
     EXPECT_EQ(scene->getChildrenCount(), 0u); // done and auto-removed
     system->resetSystem();
+    scene->addChild(system.get());
+    step(3);
     EXPECT_TRUE(system->isActive());
+    EXPECT_GT(system->getParticleCount(), 0u);
 }
 
 TEST_F(ParticleSystemTest, ASystemOffStageDoesNotEmitUntilItEnters) {
     writePlist("particles/burst.plist", burst("0.2"));
-    runScene();
-    ParticleSystemQuad* system = ParticleSystemQuad::create("particles/burst.plist");
+    Scene* scene = runScene();
+    RefPtr<ParticleSystemQuad> system = ParticleSystemQuad::create("particles/burst.plist");
     ASSERT_TRUE(system);
     step(10);
     EXPECT_EQ(system->getParticleCount(), 0u);
+    scene->addChild(system.get());
+    step(3);
+    EXPECT_GT(system->getParticleCount(), 0u);
 }
 
 TEST_F(ParticleSystemTest, EmbeddedGzipTextureIsUsedWhenNoFileIsThere) {
