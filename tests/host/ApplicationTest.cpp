@@ -1,6 +1,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Device.h"
 #include "engine/app/Director.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/events/EventDispatcher.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ TEST(ApplicationTest, LaunchInstallsTheLifecycleStepsAndTheForegroundEventFollow
 
     EventDispatcher::getInstance()->reset();
     Director::getInstance()->reset();
+    AutoreleasePool::current().drain();
 }
 
 TEST(ApplicationTest, DestroyedApplicationIsNoLongerCalled) {
