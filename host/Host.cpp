@@ -90,7 +90,11 @@ int Host::run(engine::Application& application, engine::JniBridge::Callback java
     if (_options.withJava) {
         setUpJava(javaCallback);
     }
-    application.launch();
+    if (!application.launch()) {
+        std::fprintf(stderr, "game: the application did not launch\n");
+        tearDown();
+        return kExitCannotStart;
+    }
 
     int status = kExitOk;
     if (script) {
