@@ -62,8 +62,10 @@ std::string hostUsage() {
            "Script commands (coordinates in design units, times in seconds):\n"
            "  wait S | tap X Y | drag X1 Y1 X2 Y2 S | down ID X Y | move ID X Y | up ID X Y\n"
            "  tap-node NAME | drag-node NAME X Y S | drag-node-to NAME OTHER S\n"
+           "    (from the centre of the front-most visible running node of that name; drag-node ends at X Y)\n"
            "  key back | key menu | background S | screenshot FILE | dump-tree FILE\n"
-           "  expect-node NAME | expect-no-node NAME | expect-log TEXT | expect-setting KEY VALUE\n";
+           "  expect-node NAME | expect-no-node NAME | expect-log TEXT | expect-setting KEY VALUE\n"
+           "The script starts after the first frame; relative files go into the screenshots folder.\n";
 }
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args, std::string* error) {
