@@ -136,3 +136,27 @@ TEST_F(ParticleSystemTest, AbsurdCountsAreCappedAndHugeStepsStayBounded) {
     system->update(1.0f / 60);
     EXPECT_LE(static_cast<int>(system->getParticleCount()), ParticleConfig::kMaxParticles);
 }
+
+TEST_F(ParticleSystemTest, FreeParticlesStayWhereTheyWereEmittedGroupedOnesFollow) {
+    auto entries = burst("0.05");
+    entries[0] = {"maxParticles", "600"}; // 120 a second over a lifespan of 5 s
+    entries[1] = {"particleLifespan", "5"};
+    writePlist("particles/still.plist", entries);
+    Scene* scene = runScene();
+    ParticleSystemQuad* free = ParticleSystemQuad::create("particles/still.plist");
+    ParticleSystemQuad* grouped = ParticleSystemQuad::create("particles/still.plist");
+    ASSERT_TRUE(free && grouped);
+    grouped->setPositionType(ParticleSystem::PositionType::GROUPED);
+    free->setPosition(100, 100);
+    grouped->setPosition(100, 300);
+    scene->addChild(free);
+    scene->addChild(grouped);
+    step(6);
+    free->setPosition(400, 100);
+    grouped->setPosition(400, 300);
+    step();
+    EXPECT_GT(litPixels(Rect(90, 90, 20, 20)), 20);
+    EXPECT_EQ(litPixels(Rect(390, 90, 20, 20)), 0);
+    EXPECT_EQ(litPixels(Rect(90, 290, 20, 20)), 0);
+    EXPECT_GT(litPixels(Rect(390, 290, 20, 20)), 20);
+}
