@@ -1,5 +1,7 @@
 #include "engine/nodes/ParallaxNode.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -24,7 +26,8 @@ ParallaxNode* ParallaxNode::create() {
 }
 
 void ParallaxNode::addChild(Node* child, int localZOrder, const Vec2& ratio, const Vec2& offset) {
-    if (!child) {
+    if (!child || child->getParent()) {
+        Log::debug("ParallaxNode", "a parallax child must be a node without a parent");
         return;
     }
     _placements.push_back({child, ratio, offset});

@@ -170,18 +170,21 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::emit(float dt) {
-    if (!_active || _config.emissionRate <= 0) {
+    if (!_active) {
         return;
     }
-    float rate = 1.0f / _config.emissionRate;
-    if (!isFull()) {
-        // A long frame emits at most a full set, never a backlog for later frames.
-        _emitCounter = std::min(_emitCounter + dt, rate * static_cast<float>(_config.maxParticles + 1));
+    if (_config.emissionRate > 0) {
+        float rate = 1.0f / _config.emissionRate;
+        if (!isFull()) {
+            // A long frame emits at most a full set, never a backlog for later frames.
+            _emitCounter = std::min(_emitCounter + dt, rate * static_cast<float>(_config.maxParticles + 1));
+        }
+        while (!isFull() && _emitCounter > rate) {
+            addParticle();
+            _emitCounter -= rate;
+        }
     }
-    while (!isFull() && _emitCounter > rate) {
-        addParticle();
-        _emitCounter -= rate;
-    }
+    // Even a system that emits nothing ends with its duration, so auto-remove still removes it.
     _elapsed += dt;
     if (_config.duration != ParticleConfig::kDurationInfinity && _config.duration < _elapsed) {
         stopSystem();

@@ -121,6 +121,19 @@ TEST_F(ParticleSystemTest, MissingOrUnusableFilesGiveNullAndALogLine) {
     EXPECT_TRUE(logContains("particles/notexture.plist"));
 }
 
+TEST_F(ParticleSystemTest, ASystemWithNothingToEmitStillEndsAndRemovesItself) {
+    auto entries = burst("0.5");
+    entries[0] = {"maxParticles", "0"};
+    writePlist("particles/empty.plist", entries);
+    Scene* scene = runScene();
+    ParticleSystemQuad* system = ParticleSystemQuad::create("particles/empty.plist");
+    ASSERT_TRUE(system);
+    system->setAutoRemoveOnFinish(true);
+    scene->addChild(system);
+    advance(1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
 TEST_F(ParticleSystemTest, AbsurdCountsAreCappedAndHugeStepsStayBounded) {
     auto entries = burst("-1");
     entries[0] = {"maxParticles", "1e12"};
