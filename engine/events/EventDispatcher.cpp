@@ -93,7 +93,7 @@ void EventDispatcher::unregister(EventListener* listener) {
     listener->_registered = false;
     listener->_node = nullptr;
     if (listener->_type == EventListener::Type::TOUCH_ONE_BY_ONE) {
-        static_cast<EventListenerTouchOneByOne*>(listener)->releaseAll();
+        static_cast<EventListenerTouchOneByOne*>(listener)->releaseAllClaims();
     }
 }
 
@@ -308,7 +308,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                     continue;
                 }
                 if (code != Code::MOVED) {
-                    listener->release(touch);
+                    listener->releaseClaim(touch);
                 }
                 const auto& callback = code == Code::MOVED   ? listener->onTouchMoved
                                        : code == Code::ENDED ? listener->onTouchEnded

@@ -21,7 +21,7 @@ void EventListenerTouchOneByOne::claim(Touch* touch) {
     }
 }
 
-void EventListenerTouchOneByOne::release(const Touch* touch) {
+void EventListenerTouchOneByOne::releaseClaim(const Touch* touch) {
     std::erase_if(_claimedTouches, [touch](const RefPtr<Touch>& claimed) { return claimed.get() == touch; });
 }
 

@@ -26,8 +26,8 @@ public:
 
     bool hasClaimed(const Touch* touch) const;
     void claim(Touch* touch);
-    void release(const Touch* touch);
-    void releaseAll() { _claimedTouches.clear(); }
+    void releaseClaim(const Touch* touch);
+    void releaseAllClaims() { _claimedTouches.clear(); }
 
     BeganCallback onTouchBegan;
     Callback onTouchMoved;
