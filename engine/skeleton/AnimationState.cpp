@@ -263,6 +263,9 @@ void AnimationState::advanceEntry(TrackEntry& entry, double from, double to, Tra
 }
 
 void AnimationState::takeOver(RefPtr<TrackEntry>& current, TrackReport& report) {
+    if (!current || !current->_next) {
+        return;
+    }
     RefPtr<TrackEntry> previous = current;
     RefPtr<TrackEntry> next = std::move(previous->_next);
     report.ends.push_back({AnimationEventType::End, previous, nullptr, 0});

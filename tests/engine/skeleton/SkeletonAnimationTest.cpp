@@ -90,7 +90,7 @@ protected:
         node->visit(Renderer::getInstance(), Mat4{}, 0);
         target->end();
         Renderer::getInstance()->render();
-        return RefPtr<Image>::adopt(target->newImage(true));
+        return RefPtr<Image>(target->newImage(true));
     }
     // x from the left, y from the bottom.
     static Color4B pixel(const Image& image, int x, int y) { return image.getPixel(x, image.getHeight() - 1 - y); }
