@@ -18,16 +18,29 @@ std::unique_ptr<TextureCache>& instance() {
 
 std::string fullPathOf(const std::string& path) { return FileUtils::getInstance()->fullPathForFilename(path); }
 
+std::mutex& instanceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 } // namespace
 
+// Workers reach the cache for find-only lookups, possibly before the main thread has made it.
 TextureCache* TextureCache::getInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
     if (!instance()) {
         instance().reset(new TextureCache());
     }
     return instance().get();
 }
 
-void TextureCache::destroyInstance() { instance().reset(); }
+void TextureCache::destroyInstance() {
+    std::unique_ptr<TextureCache> doomed;
+    {
+        std::lock_guard<std::mutex> lock(instanceMutex());
+        doomed = std::move(instance());
+    }
+}
 
 TextureCache::TextureCache() : _alive(std::make_shared<TextureCache*>(this)) {}
 
