@@ -43,12 +43,6 @@ constexpr const char* kTag = "game";
 constexpr const char* kWindowTitle = "game";
 constexpr std::int64_t kMaxLiveStepMicros = 100000; // a live frame counts at most 0.1 s
 
-std::int64_t threadCpuMicros() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
 bool hasDisplay() {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(variable);
@@ -179,9 +173,8 @@ bool Host::step() {
         director->end();
         return false;
     }
-    std::int64_t before = threadCpuMicros();
     director->mainLoopFixedStep();
-    _frameCpuMicros.push_back(threadCpuMicros() - before);
+    _frameCpuTimes.push_back(director->getLastFrameCpuTimes());
     return true;
 }
 
@@ -221,9 +214,8 @@ void Host::runLive() {
             break;
         }
         std::int64_t now = engine::Clock::nowMicros();
-        std::int64_t before = threadCpuMicros();
         director->mainLoop(std::clamp<std::int64_t>(now - last, 0, kMaxLiveStepMicros));
-        _frameCpuMicros.push_back(threadCpuMicros() - before);
+        _frameCpuTimes.push_back(director->getLastFrameCpuTimes());
         last = now;
         std::int64_t spent = engine::Clock::nowMicros() - now;
         if (spent < interval) {
@@ -355,16 +347,23 @@ void Host::finish() {
 }
 
 void Host::printStats() const {
-    if (_frameCpuMicros.empty()) {
+    if (_frameCpuTimes.empty()) {
         std::printf("stats: no frames\n");
         return;
     }
-    std::vector<std::int64_t> sorted = _frameCpuMicros;
-    std::sort(sorted.begin(), sorted.end());
-    double median = static_cast<double>(sorted[sorted.size() / 2]) / 1000.0;
-    double worst = static_cast<double>(sorted.back()) / 1000.0;
-    std::printf("stats: %zu frames, CPU per frame (update and drawing): median %.3f ms, worst %.3f ms\n",
-                sorted.size(), median, worst);
+    auto report = [this](const char* what, std::int64_t Director::FrameCpuTimes::*part) {
+        std::vector<std::int64_t> sorted;
+        sorted.reserve(_frameCpuTimes.size());
+        for (const Director::FrameCpuTimes& times : _frameCpuTimes) {
+            sorted.push_back(times.*part);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("stats: %zu frames, CPU per frame for %s: median %.3f ms, worst %.3f ms\n", sorted.size(),
+                    what, static_cast<double>(sorted[sorted.size() / 2]) / 1000.0,
+                    static_cast<double>(sorted.back()) / 1000.0);
+    };
+    report("update", &Director::FrameCpuTimes::updateMicros);
+    report("drawing", &Director::FrameCpuTimes::drawMicros);
 }
 
 void Host::tearDown() {

@@ -2,6 +2,7 @@
 
 #include "host/HostOptions.h"
 
+#include "engine/app/Director.h"
 #include "engine/app/JniBridge.h"
 #include "engine/core/Vec2.h"
 #include "engine/events/EventKeyboard.h"
@@ -73,7 +74,7 @@ private:
     bool _inBackground = false;
     bool _mouseDown = false;
     std::vector<std::string> _logLines;
-    std::vector<std::int64_t> _frameCpuMicros;
+    std::vector<engine::Director::FrameCpuTimes> _frameCpuTimes;
 };
 
 } // namespace host

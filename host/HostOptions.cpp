@@ -51,7 +51,7 @@ std::string hostUsage() {
            "  --script FILE       run the input and checks of FILE (one command a line, '#' comments);\n"
            "                      a failed check ends the run with exit status 1 naming the line\n"
            "  --screenshots DIR   write screenshots into DIR, and the last frame when the run ends\n"
-           "  --stats             print the median and worst CPU time per frame when the run ends\n"
+           "  --stats             print the median and worst CPU time per frame, for update and for drawing\n"
            "  --help              print this text\n"
            "\n"
            "Without --frames, --seconds or --script a run lasts until the program ends.\n"

@@ -115,10 +115,14 @@ void Director::mainLoop(std::int64_t dtMicros) {
     if (_javaAnswerPump) {
         _javaAnswerPump();
     }
+    _lastFrameCpuTimes = {};
     if (_animating) {
+        std::int64_t start = Clock::threadCpuMicros();
         Scheduler::getInstance()->tick(_nextDeltaZero ? 0 : dtMicros);
         _nextDeltaZero = false;
+        std::int64_t ticked = Clock::threadCpuMicros();
         drawScene();
+        _lastFrameCpuTimes = {ticked - start, Clock::threadCpuMicros() - ticked};
     }
     AutoreleasePool::current().drain();
 }

@@ -41,6 +41,12 @@ public:
     // One frame of the frame interval, rounded so that n frames last exactly n intervals.
     void mainLoopFixedStep();
     std::uint64_t getFrameCount() const { return _frameCount; }
+    // CPU time of the last frame's scheduler tick and of its drawing (zero while the loop is stopped).
+    struct FrameCpuTimes {
+        std::int64_t updateMicros = 0;
+        std::int64_t drawMicros = 0;
+    };
+    FrameCpuTimes getLastFrameCpuTimes() const { return _lastFrameCpuTimes; }
 
     // Stopped: no ticks and nothing drawn, input and Java answers still handled; the first dt after
     // a restart is 0.
@@ -97,6 +103,7 @@ private:
     bool _endRequested = false;
     double _animationInterval = 1.0 / 60.0;
     std::uint64_t _frameCount = 0;
+    FrameCpuTimes _lastFrameCpuTimes;
     std::uint64_t _fixedStepIndex = 0;
     Projection _projection = Projection::_2D;
     Mat4 _projectionMatrix;

@@ -34,6 +34,12 @@ void Clock::advance(std::int64_t micros) { virtualMicros.fetch_add(micros); }
 
 void Clock::setVirtualMicros(std::int64_t micros) { virtualMicros.store(micros); }
 
+std::int64_t Clock::threadCpuMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * kMicrosPerSecond + now.tv_nsec / 1000;
+}
+
 std::int64_t Clock::secondsToMicros(double seconds) {
     return static_cast<std::int64_t>(std::llround(seconds * static_cast<double>(kMicrosPerSecond)));
 }

@@ -20,6 +20,8 @@ public:
 
     static constexpr std::int64_t kMicrosPerSecond = 1000000;
     static std::int64_t secondsToMicros(double seconds);
+    // CPU time the calling thread has used, for frame statistics (not a "now").
+    static std::int64_t threadCpuMicros();
     static double microsToSeconds(std::int64_t micros);
 };
 
