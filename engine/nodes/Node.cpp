@@ -528,7 +528,7 @@ void Node::cleanup() {
 
 std::uint32_t Node::processParentFlags(const Mat4& parentTransform, std::uint32_t parentFlags) {
     std::uint32_t flags = parentFlags;
-    if (_transformUpdated || _transformDirty) {
+    if (_transformUpdated || _transformDirty || _modelViewOffStage) {
         flags |= FLAGS_TRANSFORM_DIRTY;
     }
     if (_contentSizeDirty) {
@@ -539,6 +539,7 @@ std::uint32_t Node::processParentFlags(const Mat4& parentTransform, std::uint32_
     }
     _transformUpdated = false;
     _contentSizeDirty = false;
+    _modelViewOffStage = false;
     return flags;
 }
 
@@ -570,6 +571,15 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t 
     if (renderer) {
         renderer->popMatrix(MatrixStackType::MODELVIEW);
     }
+}
+
+void Node::visit() {
+    Renderer* renderer = Renderer::getInstance();
+    // A copy: the visit pushes onto the stack the top lives in.
+    const Mat4 top = renderer->getMatrix(MatrixStackType::MODELVIEW);
+    visit(renderer, top, FLAGS_TRANSFORM_DIRTY);
+    // The flag reaches every descendant through the next on-stage visit's flags.
+    _modelViewOffStage = true;
 }
 
 void Node::visitChild(Node* child, Renderer* renderer, std::uint32_t flags) {

@@ -157,6 +157,10 @@ public:
 
     // Drawing. The pieces of the standard visit are public for nodes that draw their own way.
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags);
+    // Visits the node under the renderer's current model-view, recomputing its transforms: between a
+    // render texture's begin and end it draws by its own node-to-parent transform from the texture's
+    // origin. Its next visit on the stage recomputes its on-stage transforms.
+    void visit();
     virtual void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags);
     // Combines the parent's flags with this node's own changes and refreshes the model-view transform.
     std::uint32_t processParentFlags(const Mat4& parentTransform, std::uint32_t parentFlags);
@@ -246,6 +250,8 @@ protected:
     mutable bool _transformDirty = true;
     mutable bool _transformUpdated = true;
     Mat4 _modelViewTransform;
+    // The model-view was last computed outside the stage (a render-texture pass).
+    bool _modelViewOffStage = false;
     unsigned short _cameraMask = 1;
     RefPtr<GLProgramState> _glProgramState;
 

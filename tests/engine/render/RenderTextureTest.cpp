@@ -96,6 +96,36 @@ TEST_F(RenderTextureTest, ANodeUnderAMovedScaledParentLandsAtItsOwnPosition) {
     EXPECT_EQ(image->getPixel(5, 13), (Color4B{0, 0, 0, 0}));
 }
 
+TEST_F(RenderTextureTest, APlainVisitDrawsAStageNodeIntoThePassAndLeavesItsStagePlaceAlone) {
+    Node* parent = Node::create();
+    parent->setPosition(20, 20);
+    Sprite* child = Sprite::createWithTexture(solidTexture(kRed)); // 4 x 4
+    child->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    child->setPosition(4, 8);
+    parent->addChild(child);
+    parent->visit(renderer(), Mat4{}, 0);
+    renderer()->render();
+    ASSERT_EQ(pixelAt(25, 29), kRed);
+
+    // The child's transform has not changed since that visit, yet the pass draws it from the origin.
+    RenderTexture* target = RenderTexture::create(32, 32);
+    target->beginWithClear(0, 0, 0, 0);
+    child->visit();
+    target->end();
+    renderer()->render();
+    Image* image = target->newImage(false);
+    EXPECT_EQ(image->getPixel(5, 9), kRed);
+    EXPECT_EQ(image->getPixel(25, 29), (Color4B{0, 0, 0, 0}));
+
+    // Back on the stage, with nothing marked changed, it is where it was.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    parent->visit(renderer(), Mat4{}, 0);
+    renderer()->render();
+    EXPECT_EQ(pixelAt(25, 29), kRed);
+    EXPECT_EQ(pixelAt(5, 9), kBlack);
+}
+
 TEST_F(RenderTextureTest, TheNodeShowsItsTextureUprightAPlainSpriteShowsItFlipped) {
     RenderTexture* target = textureWithRedSquareTopLeft();
     target->setPosition(0, 0);
