@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include "engine/actions/Action.h"
+#include "engine/core/Log.h"
 #include "engine/nodes/Node.h"
 #include "engine/scheduler/Scheduler.h"
 
@@ -242,6 +243,25 @@ void ActionManager::finishStep(TargetActions& entry, std::size_t index) {
         // Unless its step started it on another node, which now owns it.
         if (action->getTarget() == entry.target) {
             action->stop();
+        }
+    }
+}
+
+void ActionManager::reset() {
+    if (_busy > 0) {
+        Log::debug("actions", "reset refused inside an update");
+        return;
+    }
+    // Taken out first: releasing an action may destroy a node, whose destructor calls back in.
+    std::vector<std::unique_ptr<TargetActions>> targets = std::move(_targets);
+    _targets.clear();
+    _byTarget.clear();
+    _hasRemoved = false;
+    for (auto& entry : targets) {
+        for (Slot& slot : entry->slots) {
+            if (slot.action) {
+                slot.action->setTarget(nullptr);
+            }
         }
     }
 }

@@ -35,6 +35,9 @@ public:
     void resumeTarget(Node* target);
 
     void update(float dt);
+    // Tests, between ticks: drops every action, detached from its target without stop(). Refused
+    // (with a log line) inside an update.
+    void reset();
 
 private:
     struct Slot {

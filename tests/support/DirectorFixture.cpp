@@ -1,5 +1,6 @@
 #include "tests/support/DirectorFixture.h"
 
+#include "engine/actions/ActionManager.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -79,6 +80,8 @@ void DirectorFixture::SetUp() {
 void DirectorFixture::TearDown() {
     Director::getInstance()->reset();
     AutoreleasePool::current().drain();
+    // Whatever a test left running must not reach into the next one.
+    ActionManager::getInstance()->reset();
     Scheduler::getInstance()->reset();
     EventDispatcher::getInstance()->reset();
     SpriteFrameCache::destroyInstance();

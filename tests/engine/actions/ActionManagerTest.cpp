@@ -249,6 +249,46 @@ TEST_F(ActionManagerTest, DestroyingANodeWithRunningActionsDropsThem) {
     step(3);
 }
 
+TEST_F(ActionManagerTest, ResetDropsEveryActionWithoutStoppingItButNotFromInsideAStep) {
+    std::vector<std::string> logged;
+    Log::setSink([&](const std::string& tag, const std::string& text) { logged.push_back(tag + ": " + text); });
+    Node* node = addChild();
+    int refusedRuns = 0;
+    node->runAction(RepeatForever::create(Sequence::create(CallFunc::create([&] {
+        ++refusedRuns;
+        ActionManager::getInstance()->reset();
+    }))));
+    step();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(logged, (std::vector<std::string>{"actions: reset refused inside an update"}));
+    Log::setSink(nullptr);
+
+    // A blink stopped would make the node visible again; dropped, it leaves the node as it is.
+    RefPtr<Blink> blink(Blink::create(1.0f, 1));
+    node->runAction(blink.get());
+    step(20);
+    ASSERT_FALSE(node->isVisible());
+    WeakPtr<Node> held;
+    {
+        RefPtr<Node> onlyInTheAction(Node::create());
+        held = onlyInTheAction.get();
+        node->runAction(CallFunc::create([onlyInTheAction] {}));
+    }
+    AutoreleasePool::current().drain();
+    ASSERT_TRUE(held);
+
+    ActionManager::getInstance()->reset();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(held) << "the dropped actions are released";
+    EXPECT_EQ(blink->getTarget(), nullptr);
+    EXPECT_FALSE(node->isVisible());
+    step(3);
+    EXPECT_EQ(refusedRuns, 21);
+    node->runAction(MoveBy::create(0.1f, Vec2{6, 0}));
+    step(6);
+    EXPECT_EQ(node->getPositionX(), 6.0f) << "the manager works on after a reset";
+}
+
 TEST_F(ActionManagerTest, NullActionsAndTargetsAreIgnored) {
     Node* node = addChild();
     std::vector<std::string> logged;

@@ -27,6 +27,7 @@ protected:
         parent->cleanup();
         parent = nullptr;
         AutoreleasePool::current().drain();
+        ActionManager::getInstance()->reset();
         Scheduler::getInstance()->reset();
     }
 
