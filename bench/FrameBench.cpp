@@ -7,11 +7,15 @@
 #include "engine/core/Clock.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/HeadlessGLContext.h"
+#include "engine/render/Renderer.h"
 #include "engine/scheduler/Scheduler.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -74,9 +78,16 @@ void BM_SchedulerTick(benchmark::State& state) {
 BENCHMARK(BM_SchedulerTick)->Unit(benchmark::kMicrosecond);
 
 void BM_DirectorFrame(benchmark::State& state) {
+    // Without a context the director skips the visit and the drawing of the frame.
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    std::shared_ptr<GLContext> context = HeadlessGLContext::create(768, 1363);
+    if (!context) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
     Clock::useVirtual(true);
     Director* director = Director::getInstance();
-    director->setOpenGLView(GLView::create(nullptr, Size{768, 1363}));
+    director->setOpenGLView(GLView::create(context, Size{768, 1363}));
     int timerRuns = 0;
     Scene* scene = Scene::create();
     director->runWithScene(scene);
@@ -88,6 +99,7 @@ void BM_DirectorFrame(benchmark::State& state) {
     director->reset();
     AutoreleasePool::current().drain();
     Scheduler::getInstance()->reset();
+    Renderer::destroyInstance();
     state.counters["timer runs per frame"] =
         benchmark::Counter(static_cast<double>(timerRuns) / static_cast<double>(state.iterations()));
 }
