@@ -114,7 +114,8 @@ std::vector<SkeletonWriter::Region> SkeletonWriter::packRegions(const SkeletonSp
     for (auto& region : regions) {
         order.push_back(&region);
     }
-    std::stable_sort(order.begin(), order.end(), [](const Region* a, const Region* b) { return a->height > b->height; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Region* a, const Region* b) { return a->height > b->height; });
     pageWidth = 512;
     for (const auto* region : order) {
         pageWidth = std::max(pageWidth, region->width + 2 * kPadding);
