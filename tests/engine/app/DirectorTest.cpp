@@ -5,10 +5,15 @@
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/nodes/LayerColor.h"
+#include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/nodes/TransitionFade.h"
+#include "engine/render/CustomCommand.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scheduler/Scheduler.h"
 #include "tests/support/DirectorFixture.h"
 
@@ -116,18 +121,21 @@ TEST_F(DirectorTest, AFadeCancelsTheTouchesDownAndBlocksInputUntilItEnds) {
     keys->onKeyReleased = [&heard](EventKeyboard::KeyCode, Event*) { heard.push_back("key"); };
     EventDispatcher::getInstance()->addEventListenerWithSceneGraphPriority(keys, scene);
 
+    EventDispatcher::getInstance()->addCustomEventListener("ping", [&heard](EventCustom*) { heard.push_back("ping"); });
+
     touchBegan(1, {10, 10});
     director()->replaceScene(TransitionFade::create(0.1f, Scene::create()));
     step(1);
     touchEnded(1, {10, 10});
     touchBegan(2, {10, 10});
     pressKey(EventKeyboard::KeyCode::KEY_BACK);
-    EXPECT_THAT(heard, ElementsAre("began", "cancelled"));
+    EventDispatcher::getInstance()->dispatchCustomEvent("ping");
+    EXPECT_THAT(heard, ElementsAre("began", "cancelled", "ping")) << "custom events are always delivered";
 
     step(7);
     touchEnded(2, {10, 10});
     touchBegan(3, {10, 10});
-    EXPECT_THAT(heard, ElementsAre("began", "cancelled", "began")) << "the new scene has the input";
+    EXPECT_THAT(heard, ElementsAre("began", "cancelled", "ping", "began")) << "the new scene has the input";
 }
 
 TEST_F(DirectorTest, OneFrameRunsTheSceneChangeThenInputThenTheTick) {
@@ -225,6 +233,52 @@ TEST_F(DirectorTest, DrawsTheRunningSceneIntoTheView) {
     shot = view()->getContext()->readPixels();
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->getPixel(100, 600), Color4B(0, 0, 255, 255));
+}
+
+TEST_F(DirectorTest, SetViewportReappliesTheViewportOfTheCurrentTarget) {
+    if (!view()->getContext()) {
+        GTEST_SKIP() << "no GL context";
+    }
+    auto viewport = [] {
+        GLint box[4] = {};
+        glGetIntegerv(GL_VIEWPORT, box);
+        return std::vector<GLint>(box, box + 4);
+    };
+    glViewport(0, 0, 1, 1);
+    director()->setViewport();
+    EXPECT_EQ(viewport(), (std::vector<GLint>{0, 0, 768, 1363}));
+
+    std::vector<GLint> inPass;
+    RenderTexture* target = RenderTexture::create(32, 16);
+    target->setRenderQueueMode(false);
+    target->begin();
+    CustomCommand command;
+    command.init(0, [&] {
+        glViewport(0, 0, 1, 1);
+        director()->setViewport();
+        inPass = viewport();
+    });
+    Renderer::getInstance()->addCommand(&command);
+    target->end();
+    EXPECT_EQ(inPass, (std::vector<GLint>{0, 0, 32, 16}));
+}
+
+TEST_F(DirectorTest, PurgingDropsOnlyTheTexturesNothingUses) {
+    if (!view()->getContext()) {
+        GTEST_SKIP() << "no GL context";
+    }
+    RefPtr<Image> image = Image::create();
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    ASSERT_TRUE(image->initWithRawData(pixel, 1, 1, true));
+    TextureCache* cache = TextureCache::getInstance();
+    cache->addImage(image.get(), "unused");
+    RefPtr<Sprite> user(Sprite::createWithTexture(cache->addImage(image.get(), "used")));
+    AutoreleasePool::current().drain();
+
+    director()->purgeCachedData();
+
+    EXPECT_EQ(cache->getTextureForKey("unused"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("used"), user->getTexture());
 }
 
 // Design resolution for the frame sizes the game meets: the default and a taller one.

@@ -179,6 +179,43 @@ TEST_F(EventDispatcherTest, AllAtOnceListenersHearTheTouchesNobodySwallowed) {
     EXPECT_EQ(view()->getAllTouches().size(), 3u);
 }
 
+TEST_F(EventDispatcherTest, TouchesKeepTheirStartAndPreviousLocationsAndTheViewKeepsTheFingersDown) {
+    // Registered first and at a lower priority, the all-at-once listener still hears after the other.
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesMoved = [this](const std::vector<Touch*>&, Event*) { journal.push_back("all moved"); };
+    dispatcher()->addEventListenerWithFixedPriority(all, -5);
+    std::vector<Vec2> seen;
+    auto* one = touchListener("one");
+    one->onTouchMoved = [this, &seen](Touch* touch, Event*) {
+        journal.push_back("one moved");
+        seen = {touch->getLocation(), touch->getPreviousLocation(), touch->getStartLocation(), touch->getDelta()};
+        EXPECT_EQ(touch->getLocationInView(), designToView(touch->getLocation()));
+    };
+    dispatcher()->addEventListenerWithFixedPriority(one, 5);
+
+    touchBegan(1, {10, 20});
+    touchBegan(2, {30, 40});
+    touchMoved(1, {15, 25});
+    touchMoved(1, {18, 29});
+    EXPECT_EQ(seen, (std::vector<Vec2>{{18, 29}, {15, 25}, {10, 20}, {3, 4}}));
+    EXPECT_THAT(journal, ElementsAre("one began", "one began", "one moved", "all moved", "one moved", "all moved"));
+
+    auto ids = [this] {
+        std::vector<int> down;
+        for (Touch* touch : view()->getAllTouches()) {
+            down.push_back(touch->getId());
+        }
+        return down;
+    };
+    EXPECT_THAT(ids(), ElementsAre(1, 2));
+    touchEnded(1, {18, 29});
+    touchBegan(3, {1, 1});
+    touchBegan(2, {5, 5}); // already down: the first press stands
+    EXPECT_THAT(ids(), ElementsAre(2, 3));
+    touchCancelled(2, {5, 5});
+    EXPECT_THAT(ids(), ElementsAre(3));
+}
+
 TEST_F(EventDispatcherTest, FixedPrioritiesGoLowestFirstAroundTheSceneGraph) {
     listenOn(addNode(scene, "graph"), false);
     EventListenerTouchOneByOne* late = touchListener("late", false);

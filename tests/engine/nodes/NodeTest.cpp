@@ -1,6 +1,9 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
+#include "engine/core/WeakPtr.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 #include "engine/scheduler/Scheduler.h"
@@ -270,6 +273,25 @@ TEST_F(NodeTest, GetSceneFindsTheRootScene) {
 
     RefPtr<Node> loose = Node::create();
     EXPECT_EQ(loose->getScene(), nullptr);
+}
+
+TEST_F(NodeTest, LayersAndScenesPlaceTheirCornerAndANodeRetainsItsUserObject) {
+    for (Node* node : std::initializer_list<Node*>{Layer::create(), LayerColor::create(), Scene::create()}) {
+        EXPECT_TRUE(node->isIgnoreAnchorPointForPosition());
+        node->setContentSize(Size(100, 100));
+        node->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        node->setPosition(10, 20);
+        EXPECT_EQ(node->convertToWorldSpace(Vec2::ZERO), Vec2(10, 20));
+    }
+    RefPtr<Node> node = Node::create();
+    EXPECT_EQ(node->getTag(), Node::INVALID_TAG);
+    EXPECT_FALSE(node->isIgnoreAnchorPointForPosition());
+    WeakPtr<Node> object(Node::create());
+    node->setUserObject(object.get());
+    AutoreleasePool::current().drain();
+    EXPECT_TRUE(object);
+    node->setUserObject(nullptr);
+    EXPECT_FALSE(object);
 }
 
 TEST_F(NodeTest, RefusesToAdoptAChildThatHasAParent) {
