@@ -3,18 +3,24 @@
 #include "engine/actions/FiniteTimeAction.h"
 #include "engine/core/Color.h"
 #include "engine/core/Rect.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vector.h"
+#include "framework/platform/AndroidPermission.h"
 #include "framework/platform/RKAlignment.h"
+#include "framework/platform/RKChartboostLocation.h"
 
 #include <jni.h>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -23,12 +29,24 @@ class Scene;
 class TransitionScene;
 } // namespace engine
 
+// Screen capture's images and textures.
+namespace engine {
+class Image;
+class RenderTexture;
+class Texture2D;
+} // namespace engine
+
 // The Java side answers every request here, on the engine's thread (registered with RegisterNatives).
 extern "C" JNIEXPORT void JNICALL Java_rk_utils_RKUtils_cppcallback(JNIEnv* env, jclass cls, jint result,
                                                                     jstring data, jint action);
 
 // Posted (without payload) when a full-screen ad takes over the screen, so no touch stays stuck under it.
 inline constexpr const char* EndTouchesEvent = "RKEndTouchesEvent";
+
+// The last screen capture (or the picture a scene put in its place), and the image file standing in for
+// it; RKUtils::setLastScreenShotImage replaces the image, captureScreenFromFile sets the file.
+extern const engine::RefPtr<engine::Image>& last_screenshot_image;
+extern const std::string& last_screenshot_fromfilename;
 
 // A list of heap points owned by whoever holds the list.
 using RKPointArray = std::vector<engine::Vec2*>;
@@ -276,6 +294,190 @@ public:
     static void showScene(engine::Scene* scene, float fade);
     static void showScene(engine::TransitionScene* transition);
 
+    // ==== device services over the bridge (RKUtilsServices*.cpp)
+    // Fields are joined with "|" or "," unescaped, as the Java side reads them; a field holding its
+    // separator is sent anyway, with a warning in the log. A null optional text is sent as "", a null
+    // required one as "" with a log line.
+
+    // ---- banner, full-screen and interstitial ads, more games, offerwall
+
+    // Before start() it logs and asks the director to end the program. Records y even while ads are
+    // disabled; negative x or y and sizes of 0 or less are sent unconverted.
+    static void showAds(const char* adUnitId, char type, int x, int y, int w, int h, RKAlignment align,
+                        const engine::Vec2& offset);
+    static void hideAds();
+    static bool isAdsVisible();
+    static bool isAdsReallyVisible();
+    // In design units; 0 x 0 when the answer has no "," or there is no view scale to divide by.
+    static engine::Size getAdsSize(char type);
+    static void prepareAdsFullScreen(const char* data);
+    static void showAdsFullScreen();
+    static void showChartboost(RKChartboostLocation location);
+    // Shows on the every-th call since the last one shown, or at once when forced.
+    static void showChartboost(int every, bool force1, bool force2, RKChartboostLocation location);
+    static void showChartboostOnAppStartup(bool skip, bool force1, bool force2, int every);
+    static void showChartboostOnAppResume(bool force1, bool force2, int every);
+    // Throttled to one call in 3 s; the very first press after installation shows nothing.
+    static void showChartboostOnPlayButton(bool, bool force1, bool force2, int every);
+    static bool isInterstitialReady(RKChartboostLocation location);
+    static void setChartboostParentControlEnabled();
+    static void showKovaraCrossInterstitial();
+    static void showMoreGameButton(int x, int y, int w, int h, const char* a, const char* b, RKAlignment align,
+                                   char type);
+    static void hideMoreGameButton();
+    static void setMoreGameFolder(const char* folder);
+    static void showMoreGameDialog(const char* a, const char* b);
+    static void setMoreGameDialogClickCallbackEnabled(bool enabled);
+    static void setMoreGameEventCallbackEnabled();
+    // Without a real app id it shows an error message first; before start() it ends the program.
+    static void updateMoreGameData(const char* a, bool flag, const char* appId);
+    static bool isMoreGameEnabled();
+    static void showOfferwall();
+    static bool isOfferwallReady();
+    static void setAdsDisabled(bool disabled);
+    static bool isAdsDisabled();
+    static int getAdsLastPosY();
+
+    static bool s_adsDisabled;
+    static int s_adsLastPosY;
+
+    // ---- rating
+
+    static void callRating(bool initiative, const char* appId, const char* message, const char* url, bool flag);
+    static void checkRatingOnStartup(const char* appId, const char* message, const char* url, bool flag);
+    static void firstTimeRating(const char* appId, const char* message, const char* url);
+    static void promptForRating(const char* appId, const char* message, const char* url, bool flag);
+    static void setRateClickCallbackEnabled(bool enabled);
+
+    // ---- messages and dialogs (requests answer through the pending callback)
+
+    // Both forms empty the pending callback.
+    static void showMessage(const char* text);
+    static void showMessage(const char* title, const char* text);
+    static void showMessageYesNo(const char* text, int param, ActionCallback callback);
+    static void showMessageYesNo(const char* title, const char* text, int param, ActionCallback callback);
+    static void showMessage3Button(const char* data, int param, ActionCallback callback);
+    // A null b2 or b3 leaves that button out.
+    static void showMessage3Button(const char* title, const char* text, const char* b1, const char* b2,
+                                   const char* b3, int param, ActionCallback callback);
+    static void showAwardDialog(const char* a, const char* b);
+    static void showForParentDialog(const char* a, const char* b);
+    static void showVerificationDialog(int n);
+
+    // ---- sharing, mail, web, camera and video
+
+    static void openURL(const char* url);
+    // A null url opens the maker's promotional page.
+    static void openSugarloft(const char* url);
+    static void sendEMail(const char* a, const char* b, const char* c, const char* d);
+    static void facebookUploadPhoto(const char* path, const char* text, const char* appId);
+    static void sharePhoto(const char* path, const char* text, const char* appId);
+    static void richSharePhoto(const char* path, const char* text, const char* c, const char* d);
+    static void showARCamera(int param, const char* text, bool f1, bool f2, bool f3, bool f4,
+                             ActionCallback callback, bool f5, const char* extra);
+    static void selectPhotoFromDeviceAlbum(int param, ActionCallback callback, bool flag);
+    static void selectPhotoFromDeviceCamera(int param, ActionCallback callback, bool flag);
+    // The rectangles are design units, sent as screen pixels.
+    static void playVideo(const char* file, ActionCallback callback, const char* extra, const engine::Rect& r1,
+                          const engine::Rect& r2);
+
+    // ---- voice, notifications, analytics, haptics
+
+    static void talkingStartRecord(float a, float b, float c, bool d, float e, int param, ActionCallback callback);
+    static void talkingStopRecord();
+    static void talkingStartPlayLast(float v, int param, ActionCallback callback);
+    static void talkingStopPlaying(bool flag);
+    static void clearAllLocalNotifications();
+    static void addLocalNotification(const char* text, float seconds, bool flag, const char* extra);
+    // The event name, then "," and each value; a null value ends the list, as a terminator did.
+    template <typename... Values>
+        requires(std::convertible_to<Values, const char*> && ...)
+    static void umengEvent(const char* event, Values... values) {
+        sendUmengEvent(event, {static_cast<const char*>(values)...});
+    }
+    static void umengEvent0(const char* event);
+    static void umengEvent1(const char* event, const char* value);
+    static void playVibrateEffect();
+    static void playUIImpactFeedback(int style);
+
+    // ---- device, store, network and permission queries
+
+    // Asked until the Java side answers a non-empty text, then kept.
+    static std::string getDeviceType();
+    static std::string getDeviceOSFullname();
+    static std::string getWaypostStyleDeviceType();
+    static std::string getLocalizedString(const std::string& key);
+    // 0 when the answer is empty or not a number.
+    static std::int64_t getSystemUptime();
+    // Asked until the Java side answers a non-empty text, then kept.
+    static std::string getPlatformStoreName();
+    static bool isNetworkAvailable();
+    static bool isWifiNetworkAvailable();
+    static bool backPressed();
+    static bool hasAndroidPermission(const std::vector<int>& permissions);
+    static bool hasAndroidPermission(AndroidPermission permission);
+    // The answer arrives as Java action 6002 ("kvAndroidPermissionNotif").
+    static void requestAndroidPermission(const std::vector<int>& permissions);
+    static void requestAndroidPermission(AndroidPermission permission);
+    // Cut at every ","; an empty piece inside reads 0, a final "," adds nothing.
+    static std::vector<int> str2Permission(const std::string& text);
+
+    // Device classes read from the device type; the cached ones are computed on their first call.
+    static bool isIPhone5();
+    static bool isSmallScreen();
+    static bool isLowPerformanceDevice();
+    static bool isIosLowPerformanceDevice();
+    static bool isIosLowPerformanceDeviceIPad2();
+    static bool isIosLowPerformanceDeviceIPad2Mini1();
+    static float getDeviceOSVersion();
+    static bool isIosRetina();
+    static int getIOSDisplayScaleTimes();
+    static std::string getDeviceOrientation();
+    static std::string getStatusBarOrientation();
+    static std::string getSystemLanguage();
+
+    static std::string s_deviceType;
+    static int s_isIPhone5;
+    static int s_isLowPerformanceDevice;
+
+    // Tests: the services' state back to program load.
+    static void resetServices();
+
+    // ==== screen capture and screenshot files (RKUtilsCapture*.cpp)
+
+    // Renders the node into a texture: the rectangle (in the node's parent space; width 0: the visible
+    // area) at design size, or at screen pixels with frameSize. The node is moved, scaled and anchored
+    // only while it draws. The image becomes last_screenshot_image and its texture is cached under
+    // "_K_RK_SC". A rectangle under one pixel or a render that fails answers null, with the node
+    // restored and the previous screenshot kept.
+    static engine::Texture2D* captureScreen(engine::Node* node, const engine::Rect& rect, bool frameSize);
+    static engine::Texture2D* captureScreen(engine::Node* node, bool frameSize);
+    // An already drawn render texture becomes the last screenshot.
+    static engine::Texture2D* captureScreenFromRender(engine::RenderTexture* renderTexture);
+    // An image file stands in for the last screenshot; null (the previous one kept) when it cannot load.
+    static engine::Texture2D* captureScreenFromFile(const char* path);
+    static engine::Texture2D* getLastScreenShotTexture();
+    static engine::Image* getLastScreenShotImage();
+    // Retains the new image, releases the old; the cached texture follows the new image.
+    static void setLastScreenShotImage(engine::Image* image);
+    static void releaseLastScreenShot();
+    // The writer's real result. Unpremultiplying works on a copy: the kept image stays as it is.
+    static bool saveLastScreenShot(const char* path, bool jpg, bool unpremultiply);
+    // Into the temporary folder (the writable folder when the Java side names none) as "screenshot"
+    // with ".jpg" or ".png"; the path, or "" when nothing was written.
+    static std::string saveLastScreenShot(bool jpg, bool unpremultiply);
+    // Into the album folder the Java side names, under the name and the local time; the album is told
+    // (actions 17 and 34) only about a file that was written. No folder named: nothing is written.
+    static void saveLastScreenShotToSystemAlbum(const char* name, bool jpg, bool unpremultiply);
+
+    // Read by clipped layers while a capture draws.
+    static bool s_isCaptureScreen;
+    static bool s_isCaptureScreenFrameSize;
+    static engine::Vec2 s_isCaptureScreenOffset;
+
+    // Tests: the capture state back to program load.
+    static void resetCapture();
+
     // Tests: back to the state at program load (the timer object stays).
     static void reset();
 
@@ -308,4 +510,21 @@ private:
     static std::vector<int> s_startedSounds;
     static std::vector<int> s_pausedByBackground;
     static std::map<std::string, std::int64_t> s_lastClicks;
+
+    // ---- device services and capture
+    // The text, or "" with a log line naming the function when a required text is null.
+    static const char* requiredText(const char* function, const char* text);
+    // The fields joined by the separator; a field that holds the separator is logged as a warning.
+    static std::string joinFields(const char* function, char separator,
+                                  std::initializer_list<std::string_view> fields);
+    static void sendUmengEvent(const char* event, std::initializer_list<const char*> values);
+    static bool hasStarted(const char* function);
+    static bool deviceTypeIsOneOf(std::initializer_list<const char*> types);
+    static bool computedOnce(int& cache, bool (*compute)());
+    static bool writeRememberedFile(const std::string& path, bool jpg);
+    static bool saveLastScreenShotTo(const std::string& path, bool jpg, bool unpremultiply);
+
+    static int s_interstitialCounter;
+    static std::string s_platformStoreName;
+    static int s_isIosLowPerformanceDevice;
 };
