@@ -11,7 +11,8 @@
 // Plays sound keys ("Group:name") of a static table through the audio manager: registers a key's files
 // on first use, picks one file per play, refuses a key while a key of its exclusion list sounds, and
 // runs delayed starts and timed stops on its own 0.1 s timer (scheduled by the first play). T is the
-// table's row type. Main thread only.
+// table's row type. Main thread only. The members are compiled once, in KVAudioControllerT.cpp, for
+// SoundTemplate: the one table that plays.
 template <typename T>
 class KVAudioControllerT : public engine::Ref {
 public:
