@@ -13,7 +13,7 @@ void Animation::apply(Skeleton& skeleton, float time, float alpha) const {
     }
 }
 
-void Animation::collectEvents(float from, float to, bool includeFrom, std::vector<const Event*>& out) const {
+void Animation::collectEvents(float from, float to, bool includeFrom, std::vector<const SkeletonEvent*>& out) const {
     for (const auto& timeline : _timelines) {
         if (const auto* events = dynamic_cast<const EventTimeline*>(timeline.get())) {
             events->collect(from, to, includeFrom, out);

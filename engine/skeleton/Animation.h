@@ -23,7 +23,7 @@ public:
     // Poses the skeleton at a time inside the animation, blended by alpha.
     void apply(Skeleton& skeleton, float time, float alpha) const;
     // Event keys passed between two times inside the animation (see EventTimeline::collect).
-    void collectEvents(float from, float to, bool includeFrom, std::vector<const Event*>& out) const;
+    void collectEvents(float from, float to, bool includeFrom, std::vector<const SkeletonEvent*>& out) const;
 
 private:
     std::string _name;

@@ -223,7 +223,7 @@ void AnimationState::advanceEntry(TrackEntry& entry, double from, double to, Tra
     RefPtr<TrackEntry> self(&entry);
     const Animation& animation = entry.getAnimation();
     double duration = animation.getDuration();
-    std::vector<const Event*> keys;
+    std::vector<const SkeletonEvent*> keys;
     bool completed = false;
     if (entry._loop && duration > 0) {
         double loopsFrom = std::floor(from / duration), loopsTo = std::floor(to / duration);
@@ -257,7 +257,7 @@ void AnimationState::advanceEntry(TrackEntry& entry, double from, double to, Tra
     if (completed) {
         report.completions.push_back({AnimationEventType::Complete, self, nullptr, entry._loopsCompleted});
     }
-    for (const Event* key : keys) {
+    for (const SkeletonEvent* key : keys) {
         report.events.push_back({AnimationEventType::Event, self, key, 0});
     }
 }

@@ -67,7 +67,7 @@ private:
     struct Pending {
         AnimationEventType type;
         RefPtr<TrackEntry> entry;
-        const Event* event;
+        const SkeletonEvent* event;
         int loopCount;
     };
     // What one track reports in one update, grouped in delivery order.

@@ -13,7 +13,7 @@ struct EventData {
 };
 
 // One event key of an animation: the event, its time and its values.
-struct Event {
+struct SkeletonEvent {
     const EventData* data = nullptr;
     float time = 0;
     int intValue = 0;

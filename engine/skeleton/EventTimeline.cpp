@@ -2,9 +2,9 @@
 
 namespace engine {
 
-void EventTimeline::collect(float from, float to, bool includeFrom, std::vector<const Event*>& out) const {
+void EventTimeline::collect(float from, float to, bool includeFrom, std::vector<const SkeletonEvent*>& out) const {
     if (from <= to) {
-        for (const Event& event : _events) {
+        for (const SkeletonEvent& event : _events) {
             if ((event.time > from || (includeFrom && event.time == from)) && event.time <= to) {
                 out.push_back(&event);
             }

@@ -11,17 +11,17 @@ namespace engine {
 class EventTimeline : public Timeline {
 public:
     // Keys in time order.
-    explicit EventTimeline(std::vector<Event> events) : _events(std::move(events)) {}
+    explicit EventTimeline(std::vector<SkeletonEvent> events) : _events(std::move(events)) {}
 
-    const std::vector<Event>& getEvents() const { return _events; }
+    const std::vector<SkeletonEvent>& getEvents() const { return _events; }
     void apply(Skeleton&, float, float) const override {}
     // The keys passed moving from one time to the other, in the order they are passed: forward, keys
     // after `from` up to and including `to`; backward, keys before `from` down to and including `to`.
     // With includeFrom a key exactly at `from` counts too.
-    void collect(float from, float to, bool includeFrom, std::vector<const Event*>& out) const;
+    void collect(float from, float to, bool includeFrom, std::vector<const SkeletonEvent*>& out) const;
 
 private:
-    std::vector<Event> _events;
+    std::vector<SkeletonEvent> _events;
 };
 
 } // namespace engine

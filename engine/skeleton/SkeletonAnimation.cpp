@@ -38,7 +38,7 @@ bool SkeletonAnimation::initWithData(SkeletonData* data) {
     data->resolveMissingTextures();
     _skeleton = std::make_unique<Skeleton>(RefPtr<SkeletonData>(data));
     _state = std::make_unique<AnimationState>(RefPtr<SkeletonData>(data));
-    _state->setListener([this](TrackEntry& entry, AnimationEventType type, const Event* event, int loopCount) {
+    _state->setListener([this](TrackEntry& entry, AnimationEventType type, const SkeletonEvent* event, int loopCount) {
         onAnimationStateEvent(entry, type, event, loopCount);
         callListeners(entry, type, event, loopCount);
     });
@@ -72,9 +72,9 @@ bool SkeletonAnimation::setMix(const std::string& from, const std::string& to, f
     return _state->setMix(from, to, duration);
 }
 
-void SkeletonAnimation::onAnimationStateEvent(TrackEntry&, AnimationEventType, const Event*, int) {}
+void SkeletonAnimation::onAnimationStateEvent(TrackEntry&, AnimationEventType, const SkeletonEvent*, int) {}
 
-void SkeletonAnimation::callListeners(TrackEntry& entry, AnimationEventType type, const Event* event, int loopCount) {
+void SkeletonAnimation::callListeners(TrackEntry& entry, AnimationEventType type, const SkeletonEvent* event, int loopCount) {
     int track = entry.getTrackIndex();
     // Copies: a listener may replace itself.
     switch (type) {

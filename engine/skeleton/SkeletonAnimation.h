@@ -20,7 +20,7 @@ public:
     using StartListener = std::function<void(int trackIndex)>;
     using EndListener = std::function<void(int trackIndex)>;
     using CompleteListener = std::function<void(int trackIndex, int loopCount)>;
-    using EventListener = std::function<void(int trackIndex, const Event* event)>;
+    using EventListener = std::function<void(int trackIndex, const SkeletonEvent* event)>;
 
     // Over shared skeleton data (retained while the node lives).
     static SkeletonAnimation* createWithData(SkeletonData* data);
@@ -64,7 +64,7 @@ public:
     void setEventListener(EventListener listener) { _eventListener = std::move(listener); }
 
     // Receives every event of the animation state before the node's listeners and the entry's own.
-    virtual void onAnimationStateEvent(TrackEntry& entry, AnimationEventType type, const Event* event, int loopCount);
+    virtual void onAnimationStateEvent(TrackEntry& entry, AnimationEventType type, const SkeletonEvent* event, int loopCount);
 
     void update(float dt) override;
     void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override;
@@ -75,7 +75,7 @@ protected:
     SkeletonAnimation() = default;
 
 private:
-    void callListeners(TrackEntry& entry, AnimationEventType type, const Event* event, int loopCount);
+    void callListeners(TrackEntry& entry, AnimationEventType type, const SkeletonEvent* event, int loopCount);
 
     std::unique_ptr<Skeleton> _skeleton;
     std::unique_ptr<AnimationState> _state;

@@ -628,7 +628,7 @@ bool Reader::readEventTimeline(const Json* events, std::vector<std::unique_ptr<T
     if (!readKeyTimes(*events, "events", times, duration)) {
         return false;
     }
-    std::vector<Event> keys;
+    std::vector<SkeletonEvent> keys;
     std::size_t index = 0;
     for (const Json& key : childrenOf(events)) {
         std::string name = key.getString("name", "");
@@ -636,7 +636,7 @@ bool Reader::readEventTimeline(const Json* events, std::vector<std::unique_ptr<T
         if (!data) {
             return fail("event not found: " + name);
         }
-        Event event;
+        SkeletonEvent event;
         event.data = data;
         event.time = times[index++];
         event.intValue = key.getInt("int", data->intValue);

@@ -18,7 +18,7 @@ class TrackEntry : public Ref {
 public:
     // The event, for AnimationEventType::Event, is a key of the animation; loopCount counts the
     // completions of this entry so far (1, 2, ... for a looping entry, 1 for a one-shot).
-    using Listener = std::function<void(TrackEntry& entry, AnimationEventType type, const Event* event, int loopCount)>;
+    using Listener = std::function<void(TrackEntry& entry, AnimationEventType type, const SkeletonEvent* event, int loopCount)>;
 
     TrackEntry(int trackIndex, const Animation& animation, bool loop);
 

@@ -14,7 +14,7 @@ namespace {
 // A posed fixture skeleton with its state; every state event is recorded as text.
 struct Rig {
     Rig() : data(loadFixtureSkeleton()), skeleton(data), state(data) {
-        state.setListener([this](TrackEntry& entry, AnimationEventType type, const Event* event, int loops) {
+        state.setListener([this](TrackEntry& entry, AnimationEventType type, const SkeletonEvent* event, int loops) {
             const std::string& name = entry.getAnimation().getName();
             switch (type) {
             case AnimationEventType::Start: log.push_back("start " + name); break;
@@ -195,7 +195,7 @@ TEST(AnimationState, EntryMixingOutReportsNothingAndItsReplacementCompletesOnce)
     rig.step(0.8f);
     int completions = 0;
     std::string nameInListener;
-    rig.state.setListener([&](TrackEntry& entry, AnimationEventType type, const Event*, int) {
+    rig.state.setListener([&](TrackEntry& entry, AnimationEventType type, const SkeletonEvent*, int) {
         if (type == AnimationEventType::Complete) {
             ++completions;
             nameInListener = entry.getAnimation().getName();
@@ -218,7 +218,7 @@ TEST(AnimationState, ListenerMayClearAllTracksInsideACompletion) {
     rig.state.setAnimation(0, "spin", true);
     rig.state.setAnimation(1, "poseB", false);
     rig.state.addAnimation(1, "spin", false, 0);
-    rig.state.setListener([&](TrackEntry& entry, AnimationEventType type, const Event*, int) {
+    rig.state.setListener([&](TrackEntry& entry, AnimationEventType type, const SkeletonEvent*, int) {
         if (type == AnimationEventType::Complete) {
             rig.state.clearTracks();
             rig.log.push_back("complete " + entry.getAnimation().getName());
@@ -229,7 +229,7 @@ TEST(AnimationState, ListenerMayClearAllTracksInsideACompletion) {
         }
     });
     TrackEntry* spin = rig.state.getCurrent(0);
-    spin->setListener([&](TrackEntry& entry, AnimationEventType type, const Event*, int) {
+    spin->setListener([&](TrackEntry& entry, AnimationEventType type, const SkeletonEvent*, int) {
         if (type == AnimationEventType::End) {
             entry.setListener(nullptr); // replacing itself while running
             rig.log.push_back("entry end");

@@ -191,7 +191,7 @@ TEST_F(SkeletonNodeTest, DataBuiltOnAWorkerGetsItsPageTextureOnTheMainThread) {
 TEST_F(SkeletonNodeTest, UpdateUsesTheNodeTimeScaleAndListenersSeeEveryEvent) {
     struct Hooked : SkeletonAnimation {
         std::vector<std::string>* log = nullptr;
-        void onAnimationStateEvent(TrackEntry& entry, AnimationEventType type, const Event*, int) override {
+        void onAnimationStateEvent(TrackEntry& entry, AnimationEventType type, const SkeletonEvent*, int) override {
             if (type == AnimationEventType::Complete) {
                 log->push_back("hook " + entry.getAnimation().getName());
             }
@@ -207,7 +207,7 @@ TEST_F(SkeletonNodeTest, UpdateUsesTheNodeTimeScaleAndListenersSeeEveryEvent) {
     node->setCompleteListener([&](int track, int loops) {
         log.push_back("complete " + std::to_string(track) + " " + std::to_string(loops));
     });
-    node->setEventListener([&](int, const Event* event) { log.push_back("event " + event->stringValue); });
+    node->setEventListener([&](int, const SkeletonEvent* event) { log.push_back("event " + event->stringValue); });
     TrackEntry* entry = node->setAnimation(1, "spin", true);
     node->setTimeScale(2);
     node->update(0.6f);
