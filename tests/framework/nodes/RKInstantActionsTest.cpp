@@ -58,9 +58,9 @@ TEST_F(InstantActions, FrameworkActionsLeavePlainTargetsAndVanishedNodesAlone) {
     scene->addChild(gone);
     engine::AutoreleasePool::current().drain();
     auto* show = RKActionShow::create(gone);
+    auto* hide = RKActionHide::create(gone);
     gone->removeFromParent();
-    plain->runAction(engine::Sequence::create(
-        {RKActionSetEnabled::create(false, true), RKActionSetUserTag::create(1), show, RKActionHide::create(gone)}));
+    plain->runAction(engine::Sequence::create({RKActionSetEnabled::create(false, true), RKActionSetUserTag::create(1), show, hide}));
     step(2);
     EXPECT_TRUE(plain->isVisible());
 }
