@@ -171,7 +171,7 @@ public:
     // The mask of the camera being visited with (1, the default camera, outside camera passes).
     static void setVisitingCameraMask(unsigned short mask);
     static unsigned short getVisitingCameraMask();
-    void setCameraMask(unsigned short mask, bool applyChildren = true);
+    virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
     unsigned short getCameraMask() const { return _cameraMask; }
     void setGLProgramState(GLProgramState* state);
     GLProgramState* getGLProgramState() const { return _glProgramState.get(); }

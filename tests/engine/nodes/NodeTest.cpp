@@ -294,6 +294,30 @@ TEST_F(NodeTest, LayersAndScenesPlaceTheirCornerAndANodeRetainsItsUserObject) {
     EXPECT_FALSE(object);
 }
 
+TEST_F(NodeTest, ACameraMaskReachesChildrenThroughTheirOwnOverride) {
+    // A node that keeps a second tree beside its children, as the game's nodes do.
+    struct WithCompanion : Node {
+        RefPtr<Node> companion{Node::create()};
+        void setCameraMask(unsigned short mask, bool applyChildren) override {
+            Node::setCameraMask(mask, applyChildren);
+            companion->setCameraMask(mask, applyChildren);
+        }
+    };
+    RefPtr<Node> parent = Node::create();
+    auto* child = new WithCompanion();
+    parent->addChild(child);
+    child->release();
+    parent->setCameraMask(4);
+    EXPECT_EQ(child->getCameraMask(), 4);
+    EXPECT_EQ(child->companion->getCameraMask(), 4);
+
+    Node::setVisitingCameraMask(2);
+    EXPECT_FALSE(child->isVisitableByVisitingCamera());
+    Node::setVisitingCameraMask(4);
+    EXPECT_TRUE(child->isVisitableByVisitingCamera());
+    Node::setVisitingCameraMask(1);
+}
+
 TEST_F(NodeTest, RefusesToAdoptAChildThatHasAParent) {
     RefPtr<Node> first = Node::create();
     RefPtr<Node> second = Node::create();
