@@ -416,3 +416,37 @@ TEST_F(NodeServices, InstanceTypeAndUserObject) {
 }
 
 } // namespace
+
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/render/Image.h"
+#include "framework/nodes/RKUtilsParticle.h"
+
+namespace {
+
+TEST_F(NodeServices, PlayParticlePlacesTheEffectAtTheFrameworkParentsContentCentre) {
+    writeResource("particles/p.plist",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                  "<key>maxParticles</key><real>5</real><key>duration</key><real>0.1</real>"
+                  "<key>particleLifespan</key><real>0.1</real><key>emitterType</key><real>0</real>"
+                  "<key>textureFileName</key><string>dot.png</string></dict></plist>");
+    const unsigned char white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    engine::Image dot;
+    ASSERT_TRUE(dot.initWithRawData(white, 2, 2, true));
+    ASSERT_TRUE(dot.saveToFile((resourceDir() / "particles/dot.png").string(), false));
+    TestTouchNode* parent = addNode({0, 0});
+    parent->setContentSize({80, 40});
+    engine::ParticleSystem* particle =
+        RKUtilsParticle::playParticle("particles/p.plist", parent, 3, true, true, {}, 2, 30);
+    ASSERT_NE(particle, nullptr);
+    EXPECT_EQ(particle->getParent(), parent);
+    EXPECT_EQ(particle->getPosition(), Vec2(40, 20));
+    EXPECT_EQ(particle->getLocalZOrder(), 3);
+    EXPECT_EQ(particle->getName(), "particles/p.plist");
+    EXPECT_EQ(particle->getScaleX(), 2);
+    EXPECT_EQ(particle->getRotation(), 30);
+
+    EXPECT_EQ(RKUtilsParticle::playParticle("particles/missing.plist", parent, 0, true, false, {}, 1, 0), nullptr);
+    EXPECT_EQ(RKUtilsParticle::playParticle("particles/p.plist", nullptr, 0, true, false, {}, 1, 0), nullptr);
+}
+
+} // namespace
