@@ -514,9 +514,12 @@ private:
     // ---- device services and capture
     // The text, or "" with a log line naming the function when a required text is null.
     static const char* requiredText(const char* function, const char* text);
+    // An optional text: null reads as "".
+    static const char* optionalText(const char* text);
+    static const char* flagText(bool flag);
+    static bool askedYes(int action, const char* data);
     // The fields joined by the separator; a field that holds the separator is logged as a warning.
-    static std::string joinFields(const char* function, char separator,
-                                  std::initializer_list<std::string_view> fields);
+    static std::string joinFields(const char* function, char separator, const std::vector<std::string_view>& fields);
     static void sendUmengEvent(const char* event, std::initializer_list<const char*> values);
     static bool hasStarted(const char* function);
     static bool deviceTypeIsOneOf(std::initializer_list<const char*> types);
