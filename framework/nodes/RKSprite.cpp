@@ -7,6 +7,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/storage/FileUtils.h"
+#include "framework/nodes/RKCreate.h"
 #include "framework/platform/RKUtils.h"
 
 #include <memory>
@@ -16,16 +17,6 @@ using engine::RefPtr;
 using engine::Texture2D;
 
 namespace {
-
-template <typename Init>
-RKSprite* finishCreate(RKSprite* sprite, Init init) {
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
 
 // The reference a background load holds on its sprite. The answer takes it over; a request the
 // texture cache drops unanswered (the cache going away) gives it back here.
@@ -61,17 +52,17 @@ RKSprite::~RKSprite() = default;
 // ---- creation
 
 RKSprite* RKSprite::create() {
-    return finishCreate(new RKSprite(), [](RKSprite* s) { return s->init(); });
+    return rkFinishCreate(new RKSprite(), [](RKSprite* s) { return s->init(); });
 }
 
 RKSprite* RKSprite::create(const std::string& file, bool premultiplied) {
-    return finishCreate(new RKSprite(), [&](RKSprite* s) { return s->initWithFile(file, premultiplied); });
+    return rkFinishCreate(new RKSprite(), [&](RKSprite* s) { return s->initWithFile(file, premultiplied); });
 }
 
 RKSprite* RKSprite::spriteWithFile(const std::string& file) { return create(file, true); }
 
 RKSprite* RKSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
-    return finishCreate(new RKSprite(), [&](RKSprite* s) { return frame && s->initWithSpriteFrame(frame); });
+    return rkFinishCreate(new RKSprite(), [&](RKSprite* s) { return frame && s->initWithSpriteFrame(frame); });
 }
 
 RKSprite* RKSprite::createWithSpriteFrameName(const std::string& name) {
@@ -92,7 +83,7 @@ RKSprite* RKSprite::createWithSpriteFrame() {
 }
 
 RKSprite* RKSprite::createWithTexture(Texture2D* texture, const char* fileName) {
-    RKSprite* sprite = finishCreate(new RKSprite(), [&](RKSprite* s) { return texture && s->initWithTexture(texture); });
+    RKSprite* sprite = rkFinishCreate(new RKSprite(), [&](RKSprite* s) { return texture && s->initWithTexture(texture); });
     if (sprite && fileName) {
         sprite->_spriteFileName = fileName;
     }
