@@ -64,7 +64,10 @@ bool RKSpriteImageView::loadTextureAfter(const std::string& file) {
     if (!_keepContentSize || _keptContentSize == Size::ZERO) {
         Sprite::setContentSize(_innerImage->getOriginalSize());
     } else {
-        setContentSize(_keptContentSize);
+        // Set directly: the setter ignores requests while a size is kept, and the placeholder of an
+        // unloaded view may have changed the size meanwhile.
+        Sprite::setContentSize(_keptContentSize);
+        refreshScale9Sprite();
     }
     _innerImage->setColor(engine::Color3B::WHITE);
     _innerImage->setOpacity(255);
