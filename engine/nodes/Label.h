@@ -99,6 +99,7 @@ public:
 
     const Size& getContentSize() const override;
     Rect getBoundingBox() const override;
+    using Node::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) override;
     void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override;
 

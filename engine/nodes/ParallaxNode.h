@@ -21,6 +21,7 @@ public:
     static void setVisitOffset(const Vec2& offset);
     static const Vec2& getVisitOffset();
 
+    using Node::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) override;
 
 protected:

@@ -50,6 +50,7 @@ public:
     Texture2D* getTexture() const { return _texture.get(); }
     void setBlendFunc(const BlendFunc& blend) { _sprite->setBlendFunc(blend); }
 
+    using Node::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) override;
 
 protected:

@@ -28,6 +28,7 @@ public:
 
     void onEnter() override;
     void update(float dt) override;
+    using Node::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) override;
 
 protected:

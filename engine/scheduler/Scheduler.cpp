@@ -1,5 +1,7 @@
 #include "engine/scheduler/Scheduler.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -335,6 +337,10 @@ void Scheduler::compact() {
 }
 
 void Scheduler::reset() {
+    if (_inTick) {
+        Log::debug("Scheduler", "reset refused inside a tick");
+        return;
+    }
     _timers.clear();
     _updates.clear();
     _targets.clear();
