@@ -201,7 +201,7 @@ void RKButton::playJumpAni() {
 
 // ---- the press of a press-type button
 
-void RKButton::press() {
+void RKButton::pressDown() {
     stopActionByTag(TAG_NORMAL);
     stopActionByTag(TAG_RELEASE);
     _pressed = true;
@@ -212,7 +212,7 @@ void RKButton::press() {
     }
 }
 
-void RKButton::leave() {
+void RKButton::pressLeave() {
     _pressed = false;
     stopActionByTag(TAG_PRESS);
     stopActionByTag(TAG_RELEASE);
@@ -221,7 +221,7 @@ void RKButton::leave() {
               TAG_RELEASE);
 }
 
-void RKButton::release() {
+void RKButton::releasePress() {
     _pressed = false;
     stopActionByTag(TAG_PRESS);
     stopActionByTag(TAG_RELEASE);
@@ -264,7 +264,7 @@ void RKButton::doEventClick(engine::Node* node, RKTouchEvent* event) {
 
 bool RKButton::doEventTouchAble(engine::Node* node, RKTouchEvent* event) {
     if (_clickAniType == CLICK_ANI_PRESS) {
-        press();
+        pressDown();
     }
     const bool answer = RKBase::doEventTouchAble(node, event);
     if (_clickAniType == CLICK_ANI_PRESS && (!answer || !isTouching())) {
@@ -279,9 +279,9 @@ bool RKButton::doEventWillMoveTo(engine::Node* node, RKTouchEvent* event) {
     }
     const bool inside = event && event->touch && containsTouchLocation(event->touch);
     if (inside && !_pressed) {
-        press();
+        pressDown();
     } else if (!inside && _pressed) {
-        leave();
+        pressLeave();
     }
     RKBase::doEventWillMoveTo(node, event);
     return false;
@@ -289,7 +289,7 @@ bool RKButton::doEventWillMoveTo(engine::Node* node, RKTouchEvent* event) {
 
 void RKButton::doEventTouchEnded(engine::Node* node, RKTouchEvent* event) {
     if (_clickAniType == CLICK_ANI_PRESS && _pressed) {
-        release();
+        releasePress();
     }
     RKBase::doEventTouchEnded(node, event);
 }

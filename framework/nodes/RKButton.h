@@ -90,9 +90,9 @@ private:
     void addTitleLabel(engine::Label* label);
     bool isAnimating() const;
     void runTagged(engine::Action* action, int tag);
-    void press();
-    void leave();
-    void release();
+    void pressDown();
+    void pressLeave();
+    void releasePress();
     // A press that ends without the release step (refused, or dropped by program) goes back to the
     // saved scale.
     void restoreScale();
