@@ -1,11 +1,13 @@
-#include "framework/nodes/RKUtilsParticle.h"
+// RKUtils::playParticle lives with the node framework: it finds the centre of a framework parent through
+// RKBase, which the platform library below it cannot see.
+#include "framework/platform/RKUtils.h"
 
 #include "engine/nodes/ParticleSystemQuad.h"
 #include "framework/nodes/RKBase.h"
 
-engine::ParticleSystem* RKUtilsParticle::playParticle(const char* file, engine::Node* parent, int z, bool autoRemove,
-                                                      bool atCentre, const engine::Vec2& position, float scale,
-                                                      float rotation) {
+engine::ParticleSystem* RKUtils::playParticle(const char* file, engine::Node* parent, int z, bool autoRemove,
+                                              bool atCentre, const engine::Vec2& position, float scale,
+                                              float rotation) {
     if (!file || !parent) {
         return nullptr;
     }

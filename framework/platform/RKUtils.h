@@ -24,16 +24,13 @@
 #include <vector>
 
 namespace engine {
-class Node;
-class Scene;
-class TransitionScene;
-} // namespace engine
-
-// Screen capture's images and textures.
-namespace engine {
 class Image;
+class Node;
+class ParticleSystem;
 class RenderTexture;
+class Scene;
 class Texture2D;
+class TransitionScene;
 } // namespace engine
 
 // The Java side answers every request here, on the engine's thread (registered with RegisterNatives).
@@ -478,8 +475,17 @@ public:
     // Tests: the capture state back to program load.
     static void resetCapture();
 
-    // Tests: back to the state at program load (the timer object stays).
+    // Tests: back to the state at program load, services and capture included (the timer object stays).
     static void reset();
+
+    // ==== particles (built with the node framework: framework/nodes/RKUtilsParticle.cpp)
+
+    // A particle system from the file, added to parent at z under the file's path as its name: at the
+    // centre of the parent's content (its RKBase content rectangle when it has one) or at position.
+    // Null without a parent or when the file cannot be read.
+    static engine::ParticleSystem* playParticle(const char* file, engine::Node* parent, int z, bool autoRemove,
+                                                bool atCentre, const engine::Vec2& position, float scale,
+                                                float rotation);
 
 private:
     friend class RKUtilsTimer;

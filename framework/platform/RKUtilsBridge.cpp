@@ -256,4 +256,6 @@ void RKUtils::reset() {
     s_pausedByBackground.clear();
 
     s_lastClicks.clear();
+    resetServices();
+    resetCapture();
 }

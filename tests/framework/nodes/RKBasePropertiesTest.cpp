@@ -419,7 +419,7 @@ TEST_F(NodeServices, InstanceTypeAndUserObject) {
 
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/render/Image.h"
-#include "framework/nodes/RKUtilsParticle.h"
+#include "framework/platform/RKUtils.h"
 
 namespace {
 
@@ -436,7 +436,7 @@ TEST_F(NodeServices, PlayParticlePlacesTheEffectAtTheFrameworkParentsContentCent
     TestTouchNode* parent = addNode({0, 0});
     parent->setContentSize({80, 40});
     engine::ParticleSystem* particle =
-        RKUtilsParticle::playParticle("particles/p.plist", parent, 3, true, true, {}, 2, 30);
+        RKUtils::playParticle("particles/p.plist", parent, 3, true, true, {}, 2, 30);
     ASSERT_NE(particle, nullptr);
     EXPECT_EQ(particle->getParent(), parent);
     EXPECT_EQ(particle->getPosition(), Vec2(40, 20));
@@ -445,8 +445,8 @@ TEST_F(NodeServices, PlayParticlePlacesTheEffectAtTheFrameworkParentsContentCent
     EXPECT_EQ(particle->getScaleX(), 2);
     EXPECT_EQ(particle->getRotation(), 30);
 
-    EXPECT_EQ(RKUtilsParticle::playParticle("particles/missing.plist", parent, 0, true, false, {}, 1, 0), nullptr);
-    EXPECT_EQ(RKUtilsParticle::playParticle("particles/p.plist", nullptr, 0, true, false, {}, 1, 0), nullptr);
+    EXPECT_EQ(RKUtils::playParticle("particles/missing.plist", parent, 0, true, false, {}, 1, 0), nullptr);
+    EXPECT_EQ(RKUtils::playParticle("particles/p.plist", nullptr, 0, true, false, {}, 1, 0), nullptr);
 }
 
 } // namespace
