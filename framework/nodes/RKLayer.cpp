@@ -70,13 +70,15 @@ void RKLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransf
         visitLayer(renderer, parentTransform, parentFlags);
         return;
     }
-    // The commands keep the layer alive until the renderer has run them.
+    // The renderer keeps copies of the commands; their functions keep the layer alive until they have
+    // run (the layer holds none itself, or it would hold itself).
     const engine::RefPtr<RKLayer> self(this);
-    _beforeDrawing.init(getGlobalZOrder(), [self] { self->beginClip(); });
-    renderer->addCommand(&_beforeDrawing);
+    engine::CustomCommand command;
+    command.init(getGlobalZOrder(), [self] { self->beginClip(); });
+    renderer->addCommand(&command);
     visitLayer(renderer, parentTransform, parentFlags);
-    _afterDrawing.init(getGlobalZOrder(), [self] { self->endClip(); });
-    renderer->addCommand(&_afterDrawing);
+    command.init(getGlobalZOrder(), [self] { self->endClip(); });
+    renderer->addCommand(&command);
 }
 
 void RKLayer::visitLayer(engine::Renderer* renderer, const engine::Mat4& parentTransform, std::uint32_t parentFlags) {

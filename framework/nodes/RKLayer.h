@@ -80,7 +80,5 @@ private:
     engine::Rect _lastClipBox;
     bool _scissorWasOn = false;
     engine::PixelRect _previousScissorBox;
-    engine::CustomCommand _beforeDrawing;
-    engine::CustomCommand _afterDrawing;
     RKProtectedNode _protectedNode;
 };

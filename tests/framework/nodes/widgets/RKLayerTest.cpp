@@ -1,5 +1,6 @@
 #include "framework/nodes/RKLayer.h"
 
+#include "engine/core/WeakPtr.h"
 #include "engine/render/Image.h"
 #include "framework/nodes/RKSprite.h"
 #include "framework/platform/RKUtils.h"
@@ -92,6 +93,12 @@ TEST_F(RKLayerTest, ClippedLayersDrawOnlyInsideTheirBoxesAndTheirOverlap) {
         }
         EXPECT_TRUE(near(pixelAt(600, 600), kGreen)) << c.what;
     }
+
+    // Drawn clipped, then removed: nothing keeps it alive.
+    engine::WeakPtr<engine::Node> last(scene->getChildren().at(0));
+    scene->removeAllChildren();
+    step();
+    EXPECT_FALSE(last);
 }
 
 TEST_F(RKLayerTest, ACaptureClipsWhereTheLayerLastWasOnScreen) {
