@@ -5,6 +5,7 @@
 #include "engine/scheduler/Scheduler.h"
 #include "engine/skeleton/EnginePageTextures.h"
 #include "engine/skeleton/SkeletonJson.h"
+#include "framework/layout/RKLayerJsonPreload.h"
 
 #include <vector>
 
@@ -38,6 +39,17 @@ RKSkeletonData* RKSkeletonDataCache::addSkeletonData(const std::string& jsonPath
     }
     RKSkeletonData* built = build(jsonPath, atlasPath);
     return built ? enter(jsonPath, built) : nullptr;
+}
+
+void RKSkeletonDataCache::addSkeletonDataAsync(const std::string& jsonPath, const std::string& atlasPath,
+                                               void* userData, AsyncCallback callback) {
+    RKLayerJsonPreload::getInstance()->asyncPreloadOsse(
+        jsonPath, atlasPath, userData,
+        [callback = std::move(callback), atlasPath](const std::string& path, void* data) {
+            if (callback) {
+                callback(path, atlasPath, data);
+            }
+        });
 }
 
 RKSkeletonData* RKSkeletonDataCache::build(const std::string& jsonPath, const std::string& atlasPath) {

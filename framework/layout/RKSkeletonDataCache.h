@@ -2,6 +2,7 @@
 
 #include "framework/layout/RKSkeletonData.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -13,6 +14,8 @@
 // Paths are compared exactly as given. Only the main thread changes the count of a holder in the map.
 class RKSkeletonDataCache {
 public:
+    using AsyncCallback = std::function<void(const std::string& jsonPath, const std::string& atlasPath, void* userData)>;
+
     static RKSkeletonDataCache* getInstance();
     virtual ~RKSkeletonDataCache();
 
@@ -22,6 +25,11 @@ public:
     // two files; null, with log lines, when either cannot be read. Safe on worker threads, where page
     // textures are only looked up; the main thread loads the missing ones when a node is built over it.
     RKSkeletonData* addSkeletonData(const std::string& jsonPath, const std::string& atlasPath);
+    // Main thread: has the background preloader load the atlas's pages and build the skeleton into this
+    // cache, then calls back on the main thread (an empty callback is never called). The request posts
+    // the preloader's start and completion events with the user data.
+    void addSkeletonDataAsync(const std::string& jsonPath, const std::string& atlasPath, void* userData,
+                              AsyncCallback callback);
     // Drops the cache's reference; a node that still holds the entry keeps it alive.
     void removeSkeletonData(const std::string& jsonPath);
     // Drops every entry that only the cache holds.
