@@ -215,6 +215,19 @@ TEST_F(ScrollDragTest, SettlesAfterBoundsChange) {
     advance(0.2);
     EXPECT_FLOAT_EQ(list->getPositionX(), 0);
 
+    // A wider window keeps clipping as it was and takes the touches; the list settles inside it.
+    list->setPositionX(-740);
+    list->setScrollRect({0, 0, 500, 100});
+    EXPECT_FALSE(list->isClipAreaEnabled());
+    EXPECT_EQ(list->getTouchRect(), Rect(0, 0, 500, 100));
+    advance(0.2);
+    EXPECT_FLOAT_EQ(list->getPositionX(), -500);
+    touchBegan(1, {450, 50});
+    touchMoved(1, {440, 50});
+    EXPECT_FLOAT_EQ(list->getPositionX(), -510); // a touch beyond the old window drags it
+    touchEnded(1, {440, 50});
+    list->setScrollRect({0, 0, 250, 100});
+
     list->showLast(false, false);
     EXPECT_FLOAT_EQ(list->getPositionX(), -750);
     EXPECT_EQ(list->getLastPagePosition(), Vec2(-750, 0));
