@@ -89,6 +89,7 @@ public:
     void onExitTransitionDidStart() override;
     void onExit() override;
     void cleanup() override;
+    using engine::Node::visit;
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, std::uint32_t parentFlags) override;
     void updateDisplayedOpacity(std::uint8_t parentOpacity) override;
     void updateDisplayedColor(const engine::Color3B& parentColor) override;
