@@ -59,6 +59,14 @@ TEST_F(KVSnapshotLayerTest, WithoutItsBackgroundThereIsNoPanel) {
     EXPECT_EQ(KVSnapshotLayer::create(nullptr), nullptr);
 }
 
+TEST_F(KVSnapshotLayerTest, AButtonWhoseImageCannotLoadIsNotAdded) {
+    KVSnapshotLayer* panel = makePanel();
+    EXPECT_EQ(panel->addButton("img/missing.png", 102), nullptr);
+    EXPECT_EQ(panel->addButton("img/missing.png", kClose), nullptr);
+    EXPECT_EQ(panel->getRowButtons().size(), 0u);
+    EXPECT_EQ(panel->getCloseButton(), nullptr);
+}
+
 TEST_F(KVSnapshotLayerTest, ThePortraitPictureIsFramedWithTheCloseButtonAtTheCornerAndOneRowButton) {
     KVSnapshotLayer* panel = makePanel();
     RKButton* close = panel->addButton("img/btn.png", kClose);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <initializer_list>
 
 namespace dialogs_test {
@@ -37,7 +39,9 @@ TEST_F(KVToolbarTest, AButtonWhoseImageCannotLoadIsNotAdded) {
     KVToolbar* bar = addBar();
     EXPECT_EQ(bar->addButton("img/missing.png", 0, 0, 9), nullptr);
     EXPECT_EQ(bar->getChildByTag(9), nullptr);
-    EXPECT_TRUE(logContains("img/missing.png"));
+    EXPECT_EQ(std::count_if(logLines().begin(), logLines().end(),
+                            [](const std::string& line) { return line.starts_with("RKUtils: addButton"); }),
+              1);
     EXPECT_EQ(bar->getButtonByTag(12345), nullptr);
 }
 
