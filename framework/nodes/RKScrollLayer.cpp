@@ -55,9 +55,13 @@ std::string nextEditKey(const char* prefix) { return RKUtils::stringAddInt(prefi
 
 } // namespace
 
-bool RKScrollLayer::compareNodeByPositionX(const Node* a, const Node* b) { return a->getPositionX() < b->getPositionX(); }
+bool RKScrollLayer::compareNodeByPositionX(const Node* a, const Node* b) {
+    return a->getPositionX() < b->getPositionX();
+}
 
-bool RKScrollLayer::compareNodeByPositionY(const Node* a, const Node* b) { return a->getPositionY() < b->getPositionY(); }
+bool RKScrollLayer::compareNodeByPositionY(const Node* a, const Node* b) {
+    return a->getPositionY() < b->getPositionY();
+}
 
 bool RKScrollLayer::init() {
     if (!RKLayer::init()) {
@@ -441,7 +445,8 @@ float RKScrollLayer::getPageFromPosition(float position) const {
     if (window <= 0) {
         return 0;
     }
-    const float page = isHScrollbox() ? (_firstPagePosition.x - position) / window : (position - _firstPagePosition.y) / window;
+    const float page = isHScrollbox() ? (_firstPagePosition.x - position) / window
+                                      : (position - _firstPagePosition.y) / window;
     return page >= static_cast<float>(_pageCount) ? static_cast<float>(std::max(_pageCount - 1, 0)) : page;
 }
 
@@ -669,52 +674,61 @@ void RKScrollLayer::updateScrollPosition(float distance, std::int64_t elapsed) {
         return;
     }
     if (_pageMode) {
-        // A horizontal list's next page lies to the right, so a drag to the left shows it; a vertical
-        // list's next page lies below, so a drag upwards does.
-        const bool forward = isHScrollbox() ? distance < -kPageFlipDistance : distance > kPageFlipDistance;
-        const bool backward = isHScrollbox() ? distance > kPageFlipDistance : distance < -kPageFlipDistance;
-        if (forward) {
-            showNextPage();
-        } else if (backward) {
-            showPrevPage();
-        } else {
-            showCurrPage(true);
-        }
+        settleOnPage(distance);
         return;
     }
+    float end = 0;
+    engine::FiniteTimeAction* move = settleMove(distance, elapsed, end);
+    if (!move) {
+        doEventScrollStoped(this);
+    }
+    // With a move the images arrive while the list moves.
+    if (_lazyLoading) {
+        lazyLoadPageAt(end);
+    }
+    if (move) {
+        runScrollAction(move);
+    }
+}
+
+void RKScrollLayer::settleOnPage(float distance) {
+    // A horizontal list's next page lies to the right, so a drag to the left shows it; a vertical
+    // list's next page lies below, so a drag upwards does.
+    const bool forward = isHScrollbox() ? distance < -kPageFlipDistance : distance > kPageFlipDistance;
+    const bool backward = isHScrollbox() ? distance > kPageFlipDistance : distance < -kPageFlipDistance;
+    if (forward) {
+        showNextPage();
+    } else if (backward) {
+        showPrevPage();
+    } else {
+        showCurrPage(true);
+    }
+}
+
+engine::FiniteTimeAction* RKScrollLayer::settleMove(float distance, std::int64_t elapsed, float& end) const {
     const float smallest = getMinPosition();
     const float largest = getMaxPosition();
     const float position = axisOf(getPosition());
-    engine::FiniteTimeAction* move = nullptr;
-    float end = position;
     if (elapsed >= 1 && elapsed <= kFlingLongestMs && std::fabs(distance) > kFlingDistance) {
         const auto factor = static_cast<float>(kFlingFactorMs / elapsed);
         const float target = position + distance * factor;
         if (target < smallest) {
-            move = bounceTo(smallest - kBounceOvershoot, smallest);
             end = smallest;
-        } else if (target > largest) {
-            move = bounceTo(largest + kBounceOvershoot, largest);
+            return bounceTo(smallest - kBounceOvershoot, smallest);
+        }
+        if (target > largest) {
             end = largest;
-        } else {
-            move = axisMove(kFlingMoveSeconds, target, false);
-            end = target;
+            return bounceTo(largest + kBounceOvershoot, largest);
         }
-    } else if (position < smallest || position > largest) {
+        end = target;
+        return axisMove(kFlingMoveSeconds, target, false);
+    }
+    if (position < smallest || position > largest) {
         end = position < smallest ? smallest : largest;
-        move = axisMove(kReturnSeconds, end, false);
-    } else {
-        doEventScrollStoped(this);
-        if (_lazyLoading) {
-            lazyLoadPageAt(position);
-        }
-        return;
+        return axisMove(kReturnSeconds, end, false);
     }
-    // The images arrive while the list moves.
-    if (_lazyLoading) {
-        lazyLoadPageAt(end);
-    }
-    runScrollAction(move);
+    end = position;
+    return nullptr;
 }
 
 void RKScrollLayer::setLimitScroll(bool limit, float pastMax, float pastMin) {
@@ -768,10 +782,33 @@ void RKScrollLayer::shiftItemsAfter(int index, int tagChange, const Vec2& shift,
         Node* node = item->getContentNode();
         RKBase* content = item->getContentBase();
         node->setTag(node->getTag() + tagChange);
+        engine::CallFunc* save = engine::CallFunc::create([content] { content->saveCurrentPosition(); });
         node->runAction(engine::Sequence::create(engine::DelayTime::create(delay),
-                                                 engine::MoveBy::create(duration, shift),
-                                                 engine::CallFunc::create([content] { content->saveCurrentPosition(); })));
+                                                 engine::MoveBy::create(duration, shift), save));
     }
+}
+
+Vec2 RKScrollLayer::insertionPoint(int index, const RKScrollItem* item) const {
+    const Vec2 origin = isHScrollbox()
+                            ? Vec2(_builtFromChildren ? 0 : _scrollRect.origin.x, 0)
+                            : Vec2(0, _builtFromChildren ? getContentSize().height : _scrollRect.getMaxY());
+    float widthsBefore = 0;
+    float heightsBefore = 0;
+    for (int i = 0; i < index; ++i) {
+        widthsBefore += getItem(i)->getWidth();
+        heightsBefore += getItem(i)->getHeight();
+    }
+    const engine::Size size = item->getContentBase()->getContentScaleSize();
+    Vec2 point;
+    if (index == 0) {
+        point = {origin.x + size.width / 2, origin.y - size.height / 2};
+    } else if (index == getItemCount() - 1) {
+        point = {origin.x + widthsBefore + item->getWidth() - size.width / 2,
+                 origin.y - heightsBefore - item->getHeight() + size.height / 2};
+    } else {
+        point = {origin.x + widthsBefore + item->getWidth() / 2, origin.y - heightsBefore - item->getHeight() / 2};
+    }
+    return onAxis(axisOf(point), item->getContentNode()->getPosition());
 }
 
 Vec2 RKScrollLayer::insertItem(int index, RKScrollItem* item, float duration, ListCallback callback, float delay) {
@@ -780,34 +817,14 @@ Vec2 RKScrollLayer::insertItem(int index, RKScrollItem* item, float duration, Li
     }
     index = std::clamp(index, 0, getItemCount());
     _items.insert(static_cast<std::size_t>(index), item);
-    const bool horizontal = isHScrollbox();
-    const Vec2 origin = horizontal ? Vec2(_builtFromChildren ? 0 : _scrollRect.origin.x, 0)
-                                   : Vec2(0, _builtFromChildren ? getContentSize().height : _scrollRect.getMaxY());
-    float widthsBefore = 0;
-    float heightsBefore = 0;
-    for (int i = 0; i < index; ++i) {
-        widthsBefore += getItem(i)->getWidth();
-        heightsBefore += getItem(i)->getHeight();
-    }
-    const engine::Size size = item->getContentBase()->getContentScaleSize();
-    const bool isLast = index == getItemCount() - 1;
-    Vec2 point;
-    if (index == 0) {
-        point = {origin.x + size.width / 2, origin.y - size.height / 2};
-    } else if (isLast) {
-        point = {origin.x + widthsBefore + item->getWidth() - size.width / 2,
-                 origin.y - heightsBefore - item->getHeight() + size.height / 2};
-    } else {
-        point = {origin.x + widthsBefore + item->getWidth() / 2, origin.y - heightsBefore - item->getHeight() / 2};
-    }
+    const Vec2 point = insertionPoint(index, item);
     // The node is held by the pending step, so it goes with that step if the list is cleaned up first.
     const RefPtr<Node> node(item->getContentNode());
     RKBase* content = item->getContentBase();
-    point = onAxis(axisOf(point), node->getPosition());
     node->setTag(index);
-    if (!isLast) {
-        shiftItemsAfter(index, 1, horizontal ? Vec2(item->getWidth(), 0) : Vec2(0, -item->getHeight()), duration,
-                        delay);
+    if (index < getItemCount() - 1) {
+        const Vec2 shift = isHScrollbox() ? Vec2(item->getWidth(), 0) : Vec2(0, -item->getHeight());
+        shiftItemsAfter(index, 1, shift, duration, delay);
     }
     scheduleOnce(
         [this, node, content, point, callback](float) {
@@ -838,7 +855,8 @@ void RKScrollLayer::removeItem(int index, float duration, bool removeNode, ListC
         return;
     }
     if (index < getItemCount() - 1) {
-        const Vec2 shift = isHScrollbox() ? Vec2(-(item->getWidth() + _spacing), 0) : Vec2(0, item->getHeight() + _spacing);
+        const Vec2 shift =
+            isHScrollbox() ? Vec2(-(item->getWidth() + _spacing), 0) : Vec2(0, item->getHeight() + _spacing);
         shiftItemsAfter(index, -1, shift, duration, 0);
     }
     if (removeNode) {

@@ -211,6 +211,12 @@ private:
     void updatePageCount();
     int clampPage(int page) const;
     void runScrollAction(engine::FiniteTimeAction* move);
+    void settleOnPage(float distance);
+    // The move that settles the list after a drag, and where it ends; null when it is where it
+    // should stay.
+    engine::FiniteTimeAction* settleMove(float distance, std::int64_t elapsed, float& end) const;
+    // Where an item just inserted at the index goes, in the list's space.
+    engine::Vec2 insertionPoint(int index, const RKScrollItem* item) const;
     engine::FiniteTimeAction* axisMove(float duration, float target, bool easeIn) const;
     engine::FiniteTimeAction* bounceTo(float overshoot, float end) const;
     void lazyLoadPageAt(float position);

@@ -31,6 +31,10 @@ TEST_F(ScrollEditTest, RemovingAnItemClosesTheGapAndShrinksTheContentAfterTheDur
     ASSERT_FLOAT_EQ(list->getMinPosition(), -300);
 
     list->removeItem(2, 0.3f, true, countCalls());
+    list->removeItem(9, 0.3f, true, countCalls());
+    // Insertions and removals share one counter; the first key of a run ends in 1.
+    EXPECT_TRUE(list->isScheduled("scrollRemoveItemKey1"));
+    EXPECT_FALSE(list->isScheduled("scrollRemoveItemKey2"));
     EXPECT_EQ(list->getItemCount(), 4);
     EXPECT_EQ(nodes[3]->getTag(), 2);
     EXPECT_EQ(nodes[4]->getTag(), 3);
@@ -83,6 +87,10 @@ TEST_F(ScrollEditTest, InsertionMakesRoomAfterTheDelayAndAddsTheNodeAtTheEnd) {
 
     const Vec2 point = list->insertItem(1, RKScrollItem::create(added, 100, 100), 0.3f, countCalls(), 0.2f);
     EXPECT_EQ(point, Vec2(150, 30));
+    list->removeItem(5, 0.1f, false, countCalls());
+    list->addItem(RKScrollItem::create(ItemNode::create(), 100, 100), 0.1f, nullptr, 0);
+    EXPECT_TRUE(list->isScheduled("scrollInsertItemKey1"));
+    EXPECT_TRUE(list->isScheduled("scrollInsertItemKey2"));
     EXPECT_EQ(added->getTag(), 1);
     EXPECT_EQ(second->getTag(), 2);
     EXPECT_EQ(third->getTag(), 3);
@@ -99,7 +107,7 @@ TEST_F(ScrollEditTest, InsertionMakesRoomAfterTheDelayAndAddsTheNodeAtTheEnd) {
     EXPECT_EQ(added->getPosition(), Vec2(150, 30));
     EXPECT_EQ(added->getSavedPosition(), added->getPosition());
     EXPECT_EQ(callbacks, 1);
-    EXPECT_FLOAT_EQ(list->getMinPosition(), -150); // content 400
+    EXPECT_FLOAT_EQ(list->getMinPosition(), -250); // content 500
 }
 
 TEST_F(ScrollEditTest, InsertionPointsAtTheFrontInTheMiddleAndAtTheEnd) {

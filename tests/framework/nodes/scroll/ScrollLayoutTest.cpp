@@ -398,7 +398,8 @@ TEST_F(ScrollLayoutTest, LayoutBackgroundStaysPutWhileTheContentScrolls) {
 TEST_F(ScrollLayoutTest, ItemsFromImageFilesAreScaledSprites) {
     writePng(resourceDir() / "img/a.png", 40, 20);
     writePng(resourceDir() / "img/b.png", 10, 30);
-    const engine::Vector<RKScrollItem> items = RKScrollItem::create({"img/a.png", "img/missing.png", "img/b.png"}, 3, 4, 2);
+    const engine::Vector<RKScrollItem> items =
+        RKScrollItem::create({"img/a.png", "img/missing.png", "img/b.png"}, 3, 4, 2);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_FLOAT_EQ(items.at(0)->getWidth(), 80);
     EXPECT_FLOAT_EQ(items.at(0)->getHeight(), 40);
