@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Animation::Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines, float duration)
+Animation::Animation(std::string name, std::vector<std::unique_ptr<SkeletonTimeline>> timelines, float duration)
     : _name(std::move(name)), _timelines(std::move(timelines)), _duration(duration) {}
 
 void Animation::apply(Skeleton& skeleton, float time, float alpha) const {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/skeleton/EventData.h"
-#include "engine/skeleton/Timeline.h"
+#include "engine/skeleton/SkeletonTimeline.h"
 
 #include <memory>
 #include <string>
@@ -14,11 +14,11 @@ class Skeleton;
 // A named set of timelines with a duration in seconds.
 class Animation {
 public:
-    Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines, float duration);
+    Animation(std::string name, std::vector<std::unique_ptr<SkeletonTimeline>> timelines, float duration);
 
     const std::string& getName() const { return _name; }
     float getDuration() const { return _duration; }
-    const std::vector<std::unique_ptr<Timeline>>& getTimelines() const { return _timelines; }
+    const std::vector<std::unique_ptr<SkeletonTimeline>>& getTimelines() const { return _timelines; }
 
     // Poses the skeleton at a time inside the animation, blended by alpha.
     void apply(Skeleton& skeleton, float time, float alpha) const;
@@ -27,7 +27,7 @@ public:
 
 private:
     std::string _name;
-    std::vector<std::unique_ptr<Timeline>> _timelines;
+    std::vector<std::unique_ptr<SkeletonTimeline>> _timelines;
     float _duration;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/skeleton/Timeline.h"
+#include "engine/skeleton/SkeletonTimeline.h"
 
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 namespace engine {
 
 // Keys that switch the attachment a slot shows ("" shows none).
-class AttachmentTimeline : public Timeline {
+class AttachmentTimeline : public SkeletonTimeline {
 public:
     AttachmentTimeline(int slotIndex, int keyCount);
 

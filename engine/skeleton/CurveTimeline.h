@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/skeleton/Timeline.h"
+#include "engine/skeleton/SkeletonTimeline.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@ namespace engine {
 
 // A timeline whose keys are joined by a curve: linear, stepped or a cubic Bezier from (0, 0) to (1, 1)
 // with control points (cx1, cy1) and (cx2, cy2).
-class CurveTimeline : public Timeline {
+class CurveTimeline : public SkeletonTimeline {
 public:
     explicit CurveTimeline(int keyCount);
 

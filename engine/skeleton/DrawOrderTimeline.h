@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/skeleton/Timeline.h"
+#include "engine/skeleton/SkeletonTimeline.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@ namespace engine {
 
 // Keys that reorder the slots for drawing. A key holds the slot index for each draw position; an empty
 // key means the setup order.
-class DrawOrderTimeline : public Timeline {
+class DrawOrderTimeline : public SkeletonTimeline {
 public:
     explicit DrawOrderTimeline(int keyCount);
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "engine/skeleton/EventData.h"
-#include "engine/skeleton/Timeline.h"
+#include "engine/skeleton/SkeletonTimeline.h"
 
 #include <vector>
 
 namespace engine {
 
 // Event keys of an animation; they fire when an entry's time passes them and change no pose.
-class EventTimeline : public Timeline {
+class EventTimeline : public SkeletonTimeline {
 public:
     // Keys in time order.
     explicit EventTimeline(std::vector<SkeletonEvent> events) : _events(std::move(events)) {}

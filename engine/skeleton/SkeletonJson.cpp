@@ -98,12 +98,12 @@ private:
     bool resolveLinkedMeshes();
     bool readEvents(const Json* events);
     bool readAnimation(const Json& map);
-    bool readBoneTimelines(const Json* bones, std::vector<std::unique_ptr<Timeline>>& out, float& duration);
-    bool readSlotTimelines(const Json* slots, std::vector<std::unique_ptr<Timeline>>& out, float& duration);
-    bool readEventTimeline(const Json* events, std::vector<std::unique_ptr<Timeline>>& out, float& duration);
-    bool readDrawOrderTimeline(const Json* keys, std::vector<std::unique_ptr<Timeline>>& out, float& duration);
+    bool readBoneTimelines(const Json* bones, std::vector<std::unique_ptr<SkeletonTimeline>>& out, float& duration);
+    bool readSlotTimelines(const Json* slots, std::vector<std::unique_ptr<SkeletonTimeline>>& out, float& duration);
+    bool readEventTimeline(const Json* events, std::vector<std::unique_ptr<SkeletonTimeline>>& out, float& duration);
+    bool readDrawOrderTimeline(const Json* keys, std::vector<std::unique_ptr<SkeletonTimeline>>& out, float& duration);
     std::vector<int> readDrawOrderKey(const Json& key);
-    bool readDeformTimelines(const Json* deform, std::vector<std::unique_ptr<Timeline>>& out, float& duration);
+    bool readDeformTimelines(const Json* deform, std::vector<std::unique_ptr<SkeletonTimeline>>& out, float& duration);
     bool readKeyTimes(const Json& keys, const std::string& what, std::vector<float>& times, float& duration);
     bool readCurve(const Json& key, CurveTimeline& timeline, int index);
     int requireSlot(const std::string& name, const std::string& context);
@@ -520,7 +520,7 @@ bool Reader::readCurve(const Json& key, CurveTimeline& timeline, int index) {
 }
 
 bool Reader::readAnimation(const Json& map) {
-    std::vector<std::unique_ptr<Timeline>> timelines;
+    std::vector<std::unique_ptr<SkeletonTimeline>> timelines;
     float duration = 0;
     bool ok = readBoneTimelines(map.getItem("bones"), timelines, duration) &&
               readSlotTimelines(map.getItem("slots"), timelines, duration) &&
@@ -535,7 +535,7 @@ bool Reader::readAnimation(const Json& map) {
     return true;
 }
 
-bool Reader::readBoneTimelines(const Json* bones, std::vector<std::unique_ptr<Timeline>>& out, float& duration) {
+bool Reader::readBoneTimelines(const Json* bones, std::vector<std::unique_ptr<SkeletonTimeline>>& out, float& duration) {
     struct Kind {
         const char* name;
         BoneTimeline::Property property;
@@ -581,7 +581,7 @@ bool Reader::readBoneTimelines(const Json* bones, std::vector<std::unique_ptr<Ti
     return true;
 }
 
-bool Reader::readSlotTimelines(const Json* slots, std::vector<std::unique_ptr<Timeline>>& out, float& duration) {
+bool Reader::readSlotTimelines(const Json* slots, std::vector<std::unique_ptr<SkeletonTimeline>>& out, float& duration) {
     for (const Json& slotMap : childrenOf(slots)) {
         int slotIndex = requireSlot(slotMap.name(), "slot timeline");
         if (slotIndex < 0) {
@@ -620,7 +620,7 @@ bool Reader::readSlotTimelines(const Json* slots, std::vector<std::unique_ptr<Ti
     return true;
 }
 
-bool Reader::readEventTimeline(const Json* events, std::vector<std::unique_ptr<Timeline>>& out, float& duration) {
+bool Reader::readEventTimeline(const Json* events, std::vector<std::unique_ptr<SkeletonTimeline>>& out, float& duration) {
     if (!events) {
         return true;
     }
@@ -648,7 +648,7 @@ bool Reader::readEventTimeline(const Json* events, std::vector<std::unique_ptr<T
     return true;
 }
 
-bool Reader::readDrawOrderTimeline(const Json* keys, std::vector<std::unique_ptr<Timeline>>& out, float& duration) {
+bool Reader::readDrawOrderTimeline(const Json* keys, std::vector<std::unique_ptr<SkeletonTimeline>>& out, float& duration) {
     if (!keys) {
         return true;
     }
@@ -711,7 +711,7 @@ std::vector<int> Reader::readDrawOrderKey(const Json& key) {
     return order;
 }
 
-bool Reader::readDeformTimelines(const Json* deform, std::vector<std::unique_ptr<Timeline>>& out, float& duration) {
+bool Reader::readDeformTimelines(const Json* deform, std::vector<std::unique_ptr<SkeletonTimeline>>& out, float& duration) {
     for (const Json& skinMap : childrenOf(deform)) {
         const Skin* skin = _data->findSkin(skinMap.name());
         if (!skin) {

@@ -1,10 +1,10 @@
-#include "engine/skeleton/Timeline.h"
+#include "engine/skeleton/SkeletonTimeline.h"
 
 #include <algorithm>
 
 namespace engine {
 
-int Timeline::keyAtOrBefore(const std::vector<float>& times, float time) {
+int SkeletonTimeline::keyAtOrBefore(const std::vector<float>& times, float time) {
     auto after = std::upper_bound(times.begin(), times.end(), time);
     return static_cast<int>(after - times.begin()) - 1;
 }

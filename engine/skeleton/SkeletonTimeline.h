@@ -7,9 +7,9 @@ namespace engine {
 class Skeleton;
 
 // Keys of one property over an animation's time.
-class Timeline {
+class SkeletonTimeline {
 public:
-    virtual ~Timeline() = default;
+    virtual ~SkeletonTimeline() = default;
     // Poses the skeleton at the time (in the animation, already wrapped or clamped), blended over the
     // current pose by alpha (1 replaces it). Before the first key a timeline leaves the pose alone.
     virtual void apply(Skeleton& skeleton, float time, float alpha) const = 0;
