@@ -264,7 +264,7 @@ TEST_F(KVModalDialogTest, AnOutsideTapPressesTheCloseButtonWithoutAnEvent) {
 
 TEST_F(KVModalDialogTest, TheBackKeyClosesTheFrontDialogOnlyOncePerPress) {
     TestDialog* back = addDialog(makeContent(), true, 10);
-    TestDialog* front = addDialog(makeContent(), true, 20);
+    engine::RefPtr<TestDialog> front(addDialog(makeContent(), true, 20));
     back->show(1);
     front->show(2);
     advance(1.0);
