@@ -2,6 +2,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/core/WeakPtr.h"
+#include "engine/nodes/LayerColor.h"
 #include "framework/nodes/KVModalDialogAnimationType.h"
 #include "framework/nodes/RKLayer.h"
 
@@ -9,9 +10,8 @@
 #include <functional>
 
 namespace engine {
-class LayerColor;
 class Touch;
-} // namespace engine
+}
 
 class KVToolbar;
 

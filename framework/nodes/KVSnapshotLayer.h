@@ -3,16 +3,15 @@
 #include "engine/core/Rect.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Vector.h"
+#include "engine/nodes/Sprite.h"
+#include "framework/nodes/RKButton.h"
 #include "framework/nodes/RKLayer.h"
 
 #include <string>
 
 namespace engine {
-class Sprite;
 class Texture2D;
-} // namespace engine
-
-class RKButton;
+}
 
 // Shows a screenshot just taken: the picture framed on a background panel, a close button at the
 // frame's corner and a row of action buttons under the picture, optionally after a white camera flash.
