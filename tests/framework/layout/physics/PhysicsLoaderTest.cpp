@@ -266,6 +266,25 @@ TEST_F(PhysicsLoaderTest, ABodyBuiltFromTheFileRestsOnTheTub) {
     // Resting on the floor's top (y 0) with its 0.5 m radius.
     EXPECT_NEAR(toy->GetPosition().y, 0.5f, 0.02f);
     EXPECT_NEAR(toy->GetLinearVelocity().y, 0.0f, 0.01f);
+
+    // Inside a contact callback the world is stepping and refuses new fixtures: nothing is added.
+    struct AddOnContact : b2ContactListener {
+        b2Body* target = nullptr;
+        void PreSolve(b2Contact*, const b2Manifold*) override {
+            PhysicsLoader::getInstance()->addFixturesToBody(target, "ball", 1, 1, 0);
+        }
+    } listener;
+    listener.target = toy;
+    world.SetContactListener(&listener);
+    toy->SetAwake(true); // asleep on the floor by now
+    world.Step(1.0f / 60.0f, 8, 10);
+    world.SetContactListener(nullptr);
+    int fixtures = 0;
+    for (b2Fixture* f = toy->GetFixtureList(); f; f = f->GetNext()) {
+        ++fixtures;
+    }
+    EXPECT_EQ(fixtures, 1);
+    EXPECT_TRUE(logContains("the world is stepping"));
 }
 
 } // namespace
