@@ -66,6 +66,9 @@ void RKLayerJsonPreload::asyncPreload(std::unique_ptr<PreloadInfo> request) {
 }
 
 void RKLayerJsonPreload::queueRequest(std::unique_ptr<PreloadInfo> request, bool postsStart) {
+    if (!request) {
+        return;
+    }
     if (postsStart) {
         engine::EventDispatcher::getInstance()->dispatchCustomEvent(START_NOTIFICATION, request->userData);
     }
@@ -248,5 +251,3 @@ void RKLayerJsonPreload::doCallback(std::unique_ptr<PreloadJsonResourceInfo> res
     }
     engine::EventDispatcher::getInstance()->dispatchCustomEvent(COMPLETE_NOTIFICATION, request.userData);
 }
-
-void RKLayerJsonPreload::parseJson(PreloadJsonResourceInfo*) {}

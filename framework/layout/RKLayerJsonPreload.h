@@ -20,6 +20,8 @@
 // Every request queued with a path posts "AsyncPreloadStartNotification" and, once complete, exactly
 // one "AsyncPreloadCompleteNotification", both with its user data; a nested layout's start comes before
 // its parent's completion, so a listener counting both sees zero only when everything it saw is done.
+// A layout that nests itself, directly or through others, is not preloaded again at the repeat.
+// Everything but the worker steps is for the main thread.
 class RKLayerJsonPreload : public engine::Ref {
 public:
     using Callback = PreloadInfo::Callback;

@@ -1,4 +1,5 @@
 #include "engine/storage/FileUtils.h"
+#include "framework/layout/RKLayerJson.h"
 #include "framework/layout/RKLayerJsonPreload.h"
 #include "framework/platform/RKUtils.h"
 
@@ -6,7 +7,7 @@
 
 bool RKLayerJsonPreload::parseAtlasFile(const std::string& atlasPath, PreloadJsonResourceInfo* result) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::vector<unsigned char> bytes = files->getDataFromFile(atlasPath);
+    const std::vector<unsigned char> bytes = RKLayerJson::readJsonFileData(atlasPath);
     const std::string folder = RKUtils::getFilePath(atlasPath.c_str());
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // No empty line before the first one: a page on the first line is listed only after a leading empty
