@@ -14,7 +14,6 @@
 #include "engine/render/Image.h"
 #include "engine/storage/FileUtils.h"
 #include "framework/nodes/RKBase.h"
-#include "framework/nodes/RKUtilsParticle.h"
 #include "framework/platform/RKUtils.h"
 
 #include <cmath>
@@ -175,7 +174,7 @@ std::vector<engine::Vector<engine::FiniteTimeAction>> MZUtil::readBezierActionPl
 
 void MZUtil::playTinyFinishParticle(engine::Node* node, const std::string& file, const engine::Vec2& position) {
     engine::ParticleSystem* particle =
-        RKUtilsParticle::playParticle(file.c_str(), node, FINISH_PARTICLE_Z, false, false, position, 1, 0);
+        RKUtils::playParticle(file.c_str(), node, FINISH_PARTICLE_Z, false, false, position, 1, 0);
     if (particle) {
         particle->resetSystem();
         particle->runAction(engine::Sequence::create(engine::DelayTime::create(1), engine::RemoveSelf::create()));
@@ -184,7 +183,7 @@ void MZUtil::playTinyFinishParticle(engine::Node* node, const std::string& file,
 
 void MZUtil::playGameFinishParticle(engine::Node* node, const std::string& file) {
     const engine::Vec2 bottomCentre(engine::Director::getInstance()->getWinSize().width / 2, 0);
-    RKUtilsParticle::playParticle(file.c_str(), node, FINISH_PARTICLE_Z, true, false, bottomCentre, 1, 0);
+    RKUtils::playParticle(file.c_str(), node, FINISH_PARTICLE_Z, true, false, bottomCentre, 1, 0);
 }
 
 void MZUtil::showPopUpLayer(engine::Node*, const std::string&) {}
