@@ -369,11 +369,15 @@ engine::Action* RKLayerJson1x::readJsonNodeAnimation(Node* node, const Json* nod
 engine::FiniteTimeAction* RKLayerJson1x::readJsonNodeAnimationFrame(Node* node, const Json* frame, float duration) {
     const engine::Vec2 target =
         engine::Vec2(frame->getFloat("positionx", 0), frame->getFloat("positiony", 0)) + anchorOffsetOf(node->getParent());
-    engine::ActionInterval* together = engine::Spawn::create(
-        engine::MoveTo::create(duration, target), engine::RotateTo::create(duration, frame->getFloat("rotation", 0)),
-        engine::ScaleTo::create(duration, frame->getFloat("scalex", 1), frame->getFloat("scaley", 1)),
-        engine::FadeTo::create(duration, clampToByte(frame->getInt("opacity", 255))));
-    return easeByTweenType(frame->getInt("tweenType", 0), together);
+    // Each member is eased on its own: a group driven by an easing only moves forward, which would
+    // flatten the curves that swing back (elastic, back, bounce).
+    const int tweenType = frame->getInt("tweenType", 0);
+    return engine::Spawn::create(
+        easeByTweenType(tweenType, engine::MoveTo::create(duration, target)),
+        easeByTweenType(tweenType, engine::RotateTo::create(duration, frame->getFloat("rotation", 0))),
+        easeByTweenType(tweenType,
+                        engine::ScaleTo::create(duration, frame->getFloat("scalex", 1), frame->getFloat("scaley", 1))),
+        easeByTweenType(tweenType, engine::FadeTo::create(duration, clampToByte(frame->getInt("opacity", 255)))));
 }
 
 engine::ActionInterval* RKLayerJson1x::easeByTweenType(int tweenType, engine::ActionInterval* action) {
