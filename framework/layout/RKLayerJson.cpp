@@ -5,6 +5,7 @@
 #include "engine/nodes/TMXTiledMap.h"
 #include "engine/storage/FileUtils.h"
 #include "framework/layout/RKActionTimeline.h"
+#include "framework/layout/RKLayerJson1x.h"
 #include "framework/layout/RKLayerJson2x.h"
 #include "framework/layout/RKSkeletonAnimation.h"
 #include "framework/layout/RKSkeletonDataCache.h"
@@ -58,10 +59,15 @@ engine::Node* createScrollLayer(bool horizontal) {
 
 RKLayerJson* RKLayerJson::create(const std::string& path) {
     std::unique_ptr<engine::Json> document = readJsonFromFile(path);
-    if (!document || isJson1x(document.get())) {
+    if (!document) {
         return nullptr;
     }
-    RKLayerJson* layout = new RKLayerJson2x();
+    RKLayerJson* layout = nullptr;
+    if (isJson1x(document.get())) {
+        layout = new RKLayerJson1x();
+    } else {
+        layout = new RKLayerJson2x();
+    }
     if (!layout->initFromJson(document.get(), path)) {
         delete layout;
         return nullptr;

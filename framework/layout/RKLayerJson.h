@@ -38,7 +38,7 @@ public:
     using TimelineHook = std::function<void(RKActionTimeline*)>;
 
     // The layout of the file (autoreleased), read by the reader of its format; null when the file cannot
-    // be read or parsed, or is of the first format, which has no reader yet.
+    // be read or parsed.
     static RKLayerJson* create(const std::string& path);
 
     // ---- file access; worker-safe

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/nodes/Label.h"
+#include "framework/layout/RKLayerJson1x.h"
 #include "framework/layout/RKLayerJson2x.h"
 #include "framework/nodes/RKButton.h"
 #include "framework/nodes/RKSprite.h"
@@ -38,10 +39,14 @@ TEST_F(RKLayerJsonTest, FilesThatCannotBeReadGiveNoLayout) {
     EXPECT_EQ(RKLayerJson::create("empty.json"), nullptr);
     writeResource("broken.json", R"({"Content":)");
     EXPECT_EQ(RKLayerJson::create("broken.json"), nullptr);
-    // The first format has no reader yet, even when second-format members are there too.
-    writeResource("old.json", R"({"widgetTree":{},"Content":{"Content":{"ObjectData":{"ctype":"LayerObjectData"}}}})");
-    EXPECT_EQ(RKLayerJson::create("old.json"), nullptr);
     EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(RKLayerJsonTest, TheRootChoosesTheReader) {
+    // "widgetTree" makes a first-format file even when second-format members are there too.
+    writeResource("old.json", R"({"widgetTree":{"classname":"Panel","options":{}},
+        "Content":{"Content":{"ObjectData":{"ctype":"LayerObjectData"}}}})");
+    EXPECT_NE(dynamic_cast<RKLayerJson1x*>(RKLayerJson::create("old.json")), nullptr);
 }
 
 TEST_F(RKLayerJsonTest, SecondFormatFileBuildsItsReader) {
@@ -49,6 +54,7 @@ TEST_F(RKLayerJsonTest, SecondFormatFileBuildsItsReader) {
     RKLayerJson* layout = RKLayerJson::create("game/json/screen.json");
     ASSERT_NE(layout, nullptr);
     EXPECT_NE(dynamic_cast<RKLayerJson2x*>(layout), nullptr);
+    EXPECT_EQ(dynamic_cast<RKLayerJson1x*>(layout), nullptr);
     EXPECT_EQ(layout->getJsonFileName(), "game/json/screen.json");
     EXPECT_EQ(layout->getName(), "root");
     // A file without "Content" -> "Content" is an empty layout.
