@@ -1,8 +1,8 @@
 #include "engine/app/JniBridge.h"
-#include "engine/app/JniEmbeddedVm.h"
 #include "engine/app/JniHelper.h"
 
 #include "engine/core/Clock.h"
+#include "tests/support/JavaTestDouble.h"
 
 #include <gtest/gtest.h>
 
@@ -27,40 +27,25 @@ struct Answer {
     bool operator==(const Answer&) const = default;
 };
 
-std::thread::id mainThread;
+namespace java_double = test::java_double;
+using java_double::queueAnswer;
+using java_double::recordedCalls;
+using java_double::scriptRequest;
+
+// Static initialisation runs on the thread that runs the tests.
+const std::thread::id mainThread = std::this_thread::get_id();
 std::vector<Answer> answers;
 
 void JNICALL onAnswer(JNIEnv* env, jclass, jint result, jstring data, jint action) {
     answers.push_back({result, JniHelper::toUtf8(env, data), action, std::this_thread::get_id() == mainThread});
 }
 
-class JvmEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        mainThread = std::this_thread::get_id();
-        ASSERT_TRUE(JniEmbeddedVm::start(RKUTILS_TEST_DOUBLE_JAR, {"-Xcheck:jni"}));
-        ASSERT_TRUE(JniBridge::registerNatives(&onAnswer));
-    }
-};
-const auto* const jvmEnvironment = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
-
-// The double's script and records, reached over JNI like any Java method.
-std::string recordedCalls() { return JniHelper::callStaticStringMethod(kClass, "recordedCalls", "()Ljava/lang/String;"); }
-
-void scriptRequest(int action, int result, const char* data, std::int64_t delayMillis) {
-    ASSERT_TRUE(JniHelper::callStaticVoidMethod(kClass, "scriptRequest", "(IILjava/lang/String;J)V",
-                                                {action, result, data, delayMillis}));
-}
-
-void queueAnswer(int result, const char* data, int action, std::int64_t delayMillis) {
-    ASSERT_TRUE(JniHelper::callStaticVoidMethod(kClass, "queueAnswer", "(ILjava/lang/String;IJ)V",
-                                                {result, data, action, delayMillis}));
-}
+const auto* const jvmEnvironment = java_double::addEnvironment(&onAnswer);
 
 class JniBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(JniHelper::callStaticVoidMethod(kClass, "reset", "()V"));
+        ASSERT_NO_FATAL_FAILURE(java_double::reset());
         answers.clear();
         Clock::useVirtual(true);
         Clock::setVirtualMicros(1000 * Clock::kMicrosPerSecond);

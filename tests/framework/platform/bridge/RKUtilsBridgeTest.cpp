@@ -1,10 +1,9 @@
 #include "framework/platform/RKUtils.h"
 
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/JavaTestDouble.h"
 
 #include "engine/app/JniBridge.h"
-#include "engine/app/JniEmbeddedVm.h"
-#include "engine/app/JniHelper.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Value.h"
@@ -23,42 +22,14 @@
 
 namespace {
 
-using engine::JniHelper;
+namespace java_double = engine::test::java_double;
+using java_double::queueAnswer;
+using java_double::recordedCalls;
+using java_double::scriptRequest;
+using java_double::scriptString;
+using java_double::scriptThrow;
 
-constexpr const char* kClass = "rk/utils/RKUtils";
-
-class JvmEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_TRUE(engine::JniEmbeddedVm::start(RKUTILS_TEST_DOUBLE_JAR, {"-Xcheck:jni"}));
-        ASSERT_TRUE(engine::JniBridge::registerNatives(&Java_rk_utils_RKUtils_cppcallback));
-    }
-};
-const auto* const jvmEnvironment = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
-
-// The double's script and records, reached over JNI like any Java method.
-std::string recordedCalls() {
-    return JniHelper::callStaticStringMethod(kClass, "recordedCalls", "()Ljava/lang/String;");
-}
-
-void scriptString(int action, const char* answer) {
-    ASSERT_TRUE(JniHelper::callStaticVoidMethod(kClass, "scriptString", "(ILjava/lang/String;)V", {action, answer}));
-}
-
-void scriptRequest(int action, int result, const char* data, std::int64_t delayMillis) {
-    ASSERT_TRUE(JniHelper::callStaticVoidMethod(kClass, "scriptRequest", "(IILjava/lang/String;J)V",
-                                                {action, result, data, delayMillis}));
-}
-
-void scriptThrow(int action) {
-    ASSERT_TRUE(JniHelper::callStaticVoidMethod(kClass, "scriptThrow", "(I)V", {action}));
-}
-
-// An answer the Java side sends by itself; it arrives at the next drain.
-void queueAnswer(int result, const char* data, int action) {
-    ASSERT_TRUE(JniHelper::callStaticVoidMethod(kClass, "queueAnswer", "(ILjava/lang/String;IJ)V",
-                                                {result, data, action, std::int64_t{0}}));
-}
+const auto* const jvmEnvironment = java_double::addEnvironment(&Java_rk_utils_RKUtils_cppcallback);
 
 struct Delivery {
     int result;
@@ -74,7 +45,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         DirectorFixture::SetUp();
         RKUtils::reset();
-        ASSERT_TRUE(JniHelper::callStaticVoidMethod(kClass, "reset", "()V"));
+        ASSERT_NO_FATAL_FAILURE(java_double::reset());
         director()->setJavaAnswerPump(&engine::JniBridge::drainAnswers);
         mainThread = std::this_thread::get_id();
         runScene();

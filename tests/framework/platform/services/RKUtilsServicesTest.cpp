@@ -1,10 +1,8 @@
 #include "framework/platform/RKUtils.h"
 
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/JavaTestDouble.h"
 
-#include "engine/app/JniBridge.h"
-#include "engine/app/JniEmbeddedVm.h"
-#include "engine/app/JniHelper.h"
 #include "engine/core/Clock.h"
 #include "engine/render/Image.h"
 #include "engine/storage/UserDefault.h"
@@ -18,33 +16,15 @@
 
 namespace {
 
-using engine::JniHelper;
 using engine::Rect;
 using engine::Size;
 using engine::Vec2;
 
-constexpr const char* kClass = "rk/utils/RKUtils";
+namespace java_double = engine::test::java_double;
+using java_double::recordedCalls;
+using java_double::scriptString;
 
-class JvmEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_TRUE(engine::JniEmbeddedVm::start(RKUTILS_TEST_DOUBLE_JAR, {"-Xcheck:jni"}));
-        ASSERT_TRUE(engine::JniBridge::registerNatives(&Java_rk_utils_RKUtils_cppcallback));
-    }
-};
-const auto* const jvmEnvironment = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
-
-std::string recordedCalls() {
-    return JniHelper::callStaticStringMethod(kClass, "recordedCalls", "()Ljava/lang/String;");
-}
-
-void resetDouble() {
-    ASSERT_TRUE(JniHelper::callStaticVoidMethod(kClass, "reset", "()V"));
-}
-
-void scriptString(int action, const char* answer) {
-    ASSERT_TRUE(JniHelper::callStaticVoidMethod(kClass, "scriptString", "(ILjava/lang/String;)V", {action, answer}));
-}
+const auto* const jvmEnvironment = java_double::addEnvironment(&Java_rk_utils_RKUtils_cppcallback);
 
 std::string yesNo(bool value) {
     return value ? "true" : "false";
@@ -60,7 +40,7 @@ protected:
         RKUtils::reset();
         RKUtils::resetServices();
         RKUtils::resetCapture();
-        resetDouble();
+        ASSERT_NO_FATAL_FAILURE(java_double::reset());
     }
 
     void TearDown() override {
@@ -188,7 +168,7 @@ TEST_F(RKUtilsServicesTest, EveryServiceSendsItsActionWithTheExactText) {
          "cpp_actionvoid(6001, \"2\")"},
     };
     for (const SendCase& c : cases) {
-        resetDouble();
+        java_double::reset();
         c.call();
         EXPECT_EQ(recordedCalls(), c.calls) << c.name;
     }
@@ -235,7 +215,7 @@ TEST_F(RKUtilsServicesTest, QueriesReadTheirAnswers) {
         {102, "{1e30,nan}", size, "0x0", "5"},
     };
     for (const AskCase& c : cases) {
-        resetDouble();
+        java_double::reset();
         if (c.answer) {
             scriptString(c.action, c.answer);
         }
@@ -268,7 +248,7 @@ TEST_F(RKUtilsServicesTest, DisabledAdsSendNothingButTheBannerStillRecordsItsY) 
 
 TEST_F(RKUtilsServicesTest, TheInterstitialCounterShowsEveryNthCallOrWhenForced) {
     auto shownAfter = [](bool force) {
-        resetDouble();
+        java_double::reset();
         RKUtils::showChartboost(2, force, false, RKChartboostLocationStartup);
         return !recordedCalls().empty();
     };
@@ -278,7 +258,7 @@ TEST_F(RKUtilsServicesTest, TheInterstitialCounterShowsEveryNthCallOrWhenForced)
               (std::vector<bool>{false, true, false, true}))
         << "forcing shows at once and restarts the count";
 
-    resetDouble();
+    java_double::reset();
     RKUtils::showChartboostOnAppResume(true, false, 1);
     EXPECT_EQ(recordedCalls(), "cpp_actionvoid(31, \"2\")");
 }
@@ -397,7 +377,7 @@ TEST_F(RKUtilsServicesAlbumTest, TheAlbumIsToldNothingWhenNothingWasWritten) {
     RKUtils::saveLastScreenShotToSystemAlbum(nullptr, false, false);
     EXPECT_EQ(recordedCalls(), "cpp_action_retstring(5, \"\")") << "the folder cannot be written";
 
-    resetDouble();
+    java_double::reset();
     scriptString(5, (album.string() + "/").c_str());
     RKUtils::releaseLastScreenShot();
     RKUtils::saveLastScreenShotToSystemAlbum("A", false, false);

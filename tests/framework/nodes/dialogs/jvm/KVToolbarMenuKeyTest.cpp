@@ -1,12 +1,10 @@
 #include "framework/nodes/KVPopupMenu.h"
 #include "framework/nodes/KVToolbar.h"
 
-#include "engine/app/JniBridge.h"
-#include "engine/app/JniEmbeddedVm.h"
-#include "engine/app/JniHelper.h"
 #include "engine/nodes/Scene.h"
 #include "framework/platform/RKUtils.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/JavaTestDouble.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +13,10 @@
 
 namespace {
 
-using engine::JniHelper;
-constexpr const char* kClass = "rk/utils/RKUtils";
+namespace java_double = engine::test::java_double;
+using java_double::recordedCalls;
 
-class JvmEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_TRUE(engine::JniEmbeddedVm::start(RKUTILS_TEST_DOUBLE_JAR, {"-Xcheck:jni"}));
-        ASSERT_TRUE(engine::JniBridge::registerNatives(&Java_rk_utils_RKUtils_cppcallback));
-    }
-};
-const auto* const jvmEnvironment = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
-
-std::string recordedCalls() {
-    return JniHelper::callStaticStringMethod(kClass, "recordedCalls", "()Ljava/lang/String;");
-}
+const auto* const jvmEnvironment = java_double::addEnvironment(&Java_rk_utils_RKUtils_cppcallback);
 
 class KVToolbarMenuKeyTest : public engine::test::DirectorFixture {
 protected:
@@ -40,7 +27,7 @@ protected:
         DirectorFixture::SetUp();
         RKUtils::reset();
         KVToolbar::resetKeyState();
-        ASSERT_TRUE(JniHelper::callStaticVoidMethod(kClass, "reset", "()V"));
+        ASSERT_NO_FATAL_FAILURE(java_double::reset());
         scene = runScene();
     }
 
