@@ -1,6 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/core/Clock.h"
+#include "tests/support/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -23,27 +24,12 @@ constexpr std::int64_t kSecond = Clock::kMicrosPerSecond;
 
 // A 16-bit stereo WAV at the device rate, so its decoded length is exactly frames / 44100 s.
 void writeWav(const fs::path& path, int frames) {
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * 4;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);          // PCM
-    u16(2);          // channels
-    u32(44100);      // rate
-    u32(44100 * 4);  // bytes per second
-    u16(4);          // block align
-    u16(16);         // bits
-    out.write("data", 4);
-    u32(dataBytes);
+    std::vector<std::int16_t> samples;
     for (int i = 0; i < frames; ++i) {
-        std::int16_t sample = static_cast<std::int16_t>((i % 100) * 300 - 15000);
-        out.write(reinterpret_cast<const char*>(&sample), 2);
-        out.write(reinterpret_cast<const char*>(&sample), 2);
+        const auto sample = static_cast<std::int16_t>((i % 100) * 300 - 15000);
+        samples.insert(samples.end(), {sample, sample});
     }
+    test::WavFile(2, 16, 44100).write(path, test::WavFile::samples16(samples));
 }
 
 class AudioEngineTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "framework/platform/RKUtils.h"
 
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/WavFile.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/storage/UserDefault.h"
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -22,24 +22,9 @@ namespace fs = std::filesystem;
 
 // A silent 16-bit stereo WAV at 44100 Hz lasting `seconds`.
 void writeWav(const fs::path& path, double seconds) {
+    const engine::test::WavFile format(2, 16, 44100);
     const auto frames = static_cast<std::uint32_t>(seconds * 44100);
-    const std::uint32_t dataBytes = frames * 4;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(44100);
-    u32(44100 * 4);
-    u16(4);
-    u16(16);
-    out.write("data", 4);
-    u32(dataBytes);
-    out << std::string(dataBytes, '\0');
+    format.write(path, std::string(frames * format.bytesPerFrame(), '\0'));
 }
 
 class RKUtilsAudioTest : public engine::test::DirectorFixture {

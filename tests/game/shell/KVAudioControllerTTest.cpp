@@ -4,6 +4,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "framework/platform/RKUtils.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -48,30 +49,7 @@ protected:
         for (std::size_t i = 0; i < samples.size(); ++i) {
             samples[i] = static_cast<std::int16_t>((i % 200) * 150 - 15000);
         }
-        std::string wav = "RIFF";
-        auto u32 = [&wav](std::uint32_t v) {
-            for (int shift = 0; shift < 32; shift += 8) {
-                wav += static_cast<char>((v >> shift) & 0xff);
-            }
-        };
-        auto u16 = [&wav](std::uint16_t v) {
-            wav += static_cast<char>(v & 0xff);
-            wav += static_cast<char>(v >> 8);
-        };
-        const std::uint32_t dataBytes = frames * 4;
-        u32(36 + dataBytes);
-        wav += "WAVEfmt ";
-        u32(16);
-        u16(1);
-        u16(2);
-        u32(kRate);
-        u32(kRate * 4);
-        u16(4);
-        u16(16);
-        wav += "data";
-        u32(dataBytes);
-        wav.append(reinterpret_cast<const char*>(samples.data()), dataBytes);
-        writeResource(path, wav);
+        writeResource(path, engine::test::WavFile(2, 16, kRate).bytes(engine::test::WavFile::samples16(samples)));
     }
 
     void writeSounds(std::initializer_list<const char*> paths, double seconds) const {

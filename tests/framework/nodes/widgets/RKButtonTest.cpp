@@ -4,12 +4,11 @@
 #include "framework/nodes/RKTouchEvent.h"
 #include "framework/platform/RKUtils.h"
 #include "WidgetFixture.h"
+#include "tests/support/WavFile.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 
 using namespace widgets_test;
 using engine::Size;
@@ -44,24 +43,7 @@ protected:
 
     // A silent mono 8-bit WAV of a tenth of a second.
     void writeSound(const std::string& relativePath) {
-        writeResource(relativePath, "");
-        std::ofstream out(resourceDir() / relativePath, std::ios::binary);
-        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        const std::uint32_t samples = 4410;
-        out.write("RIFF", 4);
-        u32(36 + samples);
-        out.write("WAVEfmt ", 8);
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(44100);
-        u32(44100);
-        u16(1);
-        u16(8);
-        out.write("data", 4);
-        u32(samples);
-        out << std::string(samples, '\x80');
+        writeResource(relativePath, engine::test::WavFile(1, 8, 44100).bytes(std::string(4410, '\x80')));
     }
 
     static void expectScale(const engine::Node* node, float x, float y, const char* when) {
