@@ -6,7 +6,6 @@
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/GLProgramStateCache.h"
-#include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/QuadCommand.h"
 #include "engine/render/Renderer.h"
@@ -15,6 +14,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scheduler/Scheduler.h"
 #include "engine/storage/FileUtils.h"
+#include "tests/support/HeadlessGL.h"
 
 #include <gtest/gtest.h>
 
@@ -29,26 +29,14 @@ namespace engine::test {
 
 constexpr int kCanvas = 64;
 
-// One headless context for the whole binary; the caches that hold GL objects go before it does.
+// One headless context for the whole binary.
 class GLEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        // The software renderer's own worker threads are not what the thread tests are about.
-        setenv("LP_NUM_THREADS", "0", 0);
-        setenv("EGL_PLATFORM", "surfaceless", 0);
-        context = HeadlessGLContext::create(kCanvas, kCanvas);
+        context = HeadlessGL::create(kCanvas, kCanvas);
         ASSERT_NE(context, nullptr);
     }
-    void TearDown() override {
-        TextureCache::destroyInstance();
-        SpriteFrameCache::destroyInstance();
-        GLProgramStateCache::destroyInstance();
-        GLProgramCache::destroyInstance();
-        Renderer::destroyInstance();
-        Scheduler::getInstance()->reset();
-        AutoreleasePool::current().drain();
-        context.reset();
-    }
+    void TearDown() override { HeadlessGL::destroy(context); }
     static inline std::unique_ptr<HeadlessGLContext> context;
 };
 

@@ -1,8 +1,5 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/nodes/RenderTexture.h"
-#include "engine/render/GLProgramCache.h"
-#include "engine/render/GLProgramStateCache.h"
-#include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -11,6 +8,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SlotTextureRegistry.h"
 #include "tests/engine/skeleton/SkeletonTestSupport.h"
+#include "tests/support/HeadlessGL.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,20 +33,8 @@ const char* const DRAW_SKELETON = R"({
 
 class SkeletonNodeTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("LP_NUM_THREADS", "0", 0);
-        setenv("EGL_PLATFORM", "surfaceless", 0);
-        context = HeadlessGLContext::create(64, 64);
-    }
-    static void TearDownTestSuite() {
-        TextureCache::destroyInstance();
-        GLProgramStateCache::destroyInstance();
-        GLProgramCache::destroyInstance();
-        Renderer::destroyInstance();
-        Scheduler::getInstance()->reset();
-        AutoreleasePool::current().drain();
-        context.reset();
-    }
+    static void SetUpTestSuite() { context = test::HeadlessGL::create(64, 64); }
+    static void TearDownTestSuite() { test::HeadlessGL::destroy(context); }
     void SetUp() override {
         ASSERT_NE(context, nullptr);
         folder = std::filesystem::temp_directory_path() /

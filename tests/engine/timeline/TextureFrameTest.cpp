@@ -1,16 +1,13 @@
 #include "TimelineFixture.h"
 
 #include "engine/nodes/Sprite.h"
-#include "engine/render/GLProgramCache.h"
-#include "engine/render/GLProgramStateCache.h"
-#include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Image.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/timeline/TextureFrame.h"
+#include "tests/support/HeadlessGL.h"
 
 #include <unistd.h>
 
@@ -24,21 +21,8 @@ namespace {
 // Sprites need a GL context; only this suite makes one.
 class TextureFrameTest : public TimelineFixture {
 protected:
-    static void SetUpTestSuite() {
-        setenv("LP_NUM_THREADS", "0", 0);
-        setenv("EGL_PLATFORM", "surfaceless", 0);
-        context = HeadlessGLContext::create(16, 16);
-    }
-
-    static void TearDownTestSuite() {
-        AutoreleasePool::current().drain();
-        TextureCache::destroyInstance();
-        SpriteFrameCache::destroyInstance();
-        GLProgramStateCache::destroyInstance();
-        GLProgramCache::destroyInstance();
-        Renderer::destroyInstance();
-        context.reset();
-    }
+    static void SetUpTestSuite() { context = engine::test::HeadlessGL::create(16, 16); }
+    static void TearDownTestSuite() { engine::test::HeadlessGL::destroy(context); }
 
     void SetUp() override {
         ASSERT_NE(context, nullptr);
