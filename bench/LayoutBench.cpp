@@ -1,12 +1,17 @@
 // Building the largest generated layout into its node tree, against reading and parsing its JSON alone:
 // the ratio of the two is the reader's own cost. Pictures and skeletons are in their caches after the
-// first build, as the background preloader leaves them before a scene is built.
+// first build, as the background preloader leaves them before a scene is built. Preloading the same
+// layout from empty caches (parsed on the workers, pictures decoded and uploaded, skeletons built) is
+// timed until every preload it started has completed, as the loading scene waits for it.
 #include "engine/core/AutoreleasePool.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scheduler/Scheduler.h"
 #include "engine/storage/FileUtils.h"
 #include "framework/layout/RKLayerJson.h"
+#include "framework/layout/RKLayerJsonPreload.h"
 #include "framework/layout/RKSkeletonDataCache.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -92,8 +98,40 @@ void BuildLayout(benchmark::State& state) {
     finish();
 }
 
+void PreloadLayout(benchmark::State& state) {
+    std::string layout;
+    auto context = prepare(state, &layout);
+    if (!context) {
+        return;
+    }
+    int pending = 0;
+    engine::EventDispatcher* events = engine::EventDispatcher::getInstance();
+    events->addCustomEventListener(RKLayerJsonPreload::START_NOTIFICATION, [&pending](engine::EventCustom*) { ++pending; });
+    events->addCustomEventListener(RKLayerJsonPreload::COMPLETE_NOTIFICATION,
+                                   [&pending](engine::EventCustom*) { --pending; });
+    RKLayerJsonPreload* preload = RKLayerJsonPreload::getInstance();
+    engine::Scheduler* scheduler = engine::Scheduler::getInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        RKSkeletonDataCache::getInstance()->removeAllSkeletonData();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        state.ResumeTiming();
+        preload->asyncPreload(layout, nullptr, nullptr);
+        while (pending > 0) {
+            scheduler->tick(16667);
+            std::this_thread::yield();
+        }
+    }
+    state.SetLabel(layout);
+    RKLayerJsonPreload::destroyInstance();
+    events->removeCustomEventListeners(RKLayerJsonPreload::START_NOTIFICATION);
+    events->removeCustomEventListeners(RKLayerJsonPreload::COMPLETE_NOTIFICATION);
+    finish();
+}
+
 BENCHMARK(ParseLayoutJson)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BuildLayout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PreloadLayout)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
