@@ -2,8 +2,8 @@
 
 #include "engine/nodes/Scene.h"
 #include "framework/nodes/RKBase.h"
-#include "tests/framework/nodes/TestTouchNode.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/TestTouchNode.h"
 
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "framework/nodes/RKScrollItem.h"
 #include "framework/nodes/RKVScrollLayer.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/TestTouchNode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,53 +21,24 @@ using engine::Rect;
 using engine::Size;
 using engine::Vec2;
 
-// A plain engine node carrying RKBase, with its own rectangle as hit area, counting the image loads
-// a list asks for. `kind` lets it pass for a framework layer or sprite.
-class ItemNode : public engine::Node, public RKBase {
+// A test node that counts the image loads a list asks for; its scaled size is its own content size
+// times its own scale, whatever its parents' scales.
+class ItemNode : public TestTouchNode {
 public:
     static ItemNode* create(const Size& size = {100, 100}, int kind = INSTANCE_NONE) {
-        auto* node = new ItemNode(kind);
-        node->init();
-        node->setContentSize(size);
-        node->autorelease();
-        return node;
+        return initialised(new ItemNode(kind), size);
     }
 
-    void onEnter() override {
-        doOnEnter();
-        Node::onEnter();
-    }
-    void onExit() override {
-        doOnExit();
-        Node::onExit();
-    }
     void loadSpriteTexture(bool) override { ++loads; }
-    void unloadSpriteTexture() override {}
     Size getContentScaleSize() override {
         return {getContentSize().width * getScaleX(), getContentSize().height * getScaleY()};
     }
-    Rect getContentRectInWorld() override {
-        const Vec2 a = convertToWorldSpace({0, 0});
-        const Vec2 b = convertToWorldSpace({getContentSize().width, getContentSize().height});
-        return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
-    }
-    Rect getContentRectInNode() override { return {0, 0, getContentSize().width, getContentSize().height}; }
-    RKBase* clone(bool, bool) override { return create(getContentSize(), _kind); }
-    void loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& second, bool) override {
-        swaps.push_back("+" + suffix + second);
-    }
-    void loadSpriteTextureRemoveSuffix(const std::string& suffix, bool) override { swaps.push_back("-" + suffix); }
+    RKBase* clone(bool, bool) override { return create(getContentSize(), instanceType()); }
 
     int loads = 0;
-    std::vector<std::string> swaps;
-
-protected:
-    int instanceType() const override { return _kind; }
 
 private:
-    explicit ItemNode(int kind) : _kind(kind) {}
-
-    int _kind;
+    explicit ItemNode(int kind) : TestTouchNode(kind) {}
 };
 
 // A running scene on the 768 x 1363 design (1 unit = 1 pixel) with helpers that build lists of

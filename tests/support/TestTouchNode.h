@@ -3,19 +3,18 @@
 #include "engine/nodes/Node.h"
 #include "framework/nodes/RKBase.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 // A plain engine node carrying RKBase the way the framework's node classes do: its hit area is its
-// own rectangle, and it records the image swaps the pressed look asks for.
+// own rectangle, and it records the image swaps the pressed look asks for. `kind` lets it pass for a
+// framework layer or sprite. Header only: the tests that use it link the framework's nodes.
 class TestTouchNode : public engine::Node, public RKBase {
 public:
     static TestTouchNode* create(const engine::Size& size = {100, 100}, int kind = INSTANCE_NONE) {
-        auto* node = new TestTouchNode(kind);
-        node->init();
-        node->setContentSize(size);
-        node->autorelease();
-        return node;
+        return initialised(new TestTouchNode(kind), size);
     }
 
     void onEnter() override {
@@ -50,10 +49,19 @@ public:
     std::vector<std::string> swaps;
 
 protected:
+    explicit TestTouchNode(int kind) : _kind(kind) {}
+
+    // The second phase of creation, for this class and its subclasses.
+    template <typename NodeType>
+    static NodeType* initialised(NodeType* node, const engine::Size& size) {
+        node->init();
+        node->setContentSize(size);
+        node->autorelease();
+        return node;
+    }
+
     int instanceType() const override { return _kind; }
 
 private:
-    explicit TestTouchNode(int kind) : _kind(kind) {}
-
     int _kind;
 };
