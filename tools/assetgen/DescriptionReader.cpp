@@ -1,5 +1,6 @@
 #include "tools/assetgen/DescriptionReader.h"
 
+#include "tools/assetgen/LayoutWriter.h"
 #include "tools/assetgen/PackPaths.h"
 #include "tools/assetgen/WordParser.h"
 
@@ -12,20 +13,6 @@
 namespace assetgen {
 
 namespace {
-
-const std::map<std::string, std::string>& nodeKinds() {
-    static const std::map<std::string, std::string> kinds = {
-        {"layer", "LayerObjectData"},       {"panel", "PanelObjectData"},
-        {"node", "SingleNodeObjectData"},   {"sprite", "SpriteObjectData"},
-        {"button", "ButtonObjectData"},     {"text", "TextObjectData"},
-        {"skeleton", "KVOsseObjectData"},   {"bmfont", "TextBMFontObjectData"},
-        {"scroll", "ScrollViewObjectData"}, {"list", "ListViewObjectData"},
-        {"page", "PageViewObjectData"},     {"image", "ImageViewObjectData"},
-        {"particle", "ParticleObjectData"}, {"project", "ProjectNodeObjectData"},
-        {"map", "GameMapObjectData"},
-    };
-    return kinds;
-}
 
 const std::set<std::string>& trackProperties() {
     static const std::set<std::string> properties = {"VisibleForFrame", "Position", "Scale", "RotationSkew",
@@ -244,7 +231,7 @@ bool DescriptionReader::readLayout(const Line& head, Cursor& cursor, std::string
 bool DescriptionReader::readNode(const Line& line, NodeSpec& node, std::string& error) {
     const auto& w = line.words;
     auto position = w.size() >= 3 ? WordParser::pair(w[2]) : std::nullopt;
-    if (!nodeKinds().count(w[0]) || !position) {
+    if (!LayoutWriter::knowsKind(w[0]) || !position) {
         error = fail(line.where, "expected: <kind> <name> <x>,<y> [<width>x<height>] [options]; kinds: layer, "
                                  "panel, node, sprite, image, button, text, bmfont, skeleton, particle, "
                                  "project, map, scroll, list, page");

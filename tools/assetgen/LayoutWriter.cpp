@@ -9,16 +9,20 @@ namespace assetgen {
 
 namespace {
 
-const std::map<std::string, std::string> kCtypes = {
-    {"layer", "LayerObjectData"},       {"panel", "PanelObjectData"},
-    {"node", "SingleNodeObjectData"},   {"sprite", "SpriteObjectData"},
-    {"button", "ButtonObjectData"},     {"text", "TextObjectData"},
-    {"skeleton", "KVOsseObjectData"},   {"bmfont", "TextBMFontObjectData"},
-    {"scroll", "ScrollViewObjectData"}, {"list", "ListViewObjectData"},
-    {"page", "PageViewObjectData"},     {"image", "ImageViewObjectData"},
-    {"particle", "ParticleObjectData"}, {"project", "ProjectNodeObjectData"},
-    {"map", "GameMapObjectData"},
-};
+// The layout format's node type of each node kind a description may use.
+const std::map<std::string, std::string>& ctypes() {
+    static const std::map<std::string, std::string> byKind = {
+        {"layer", "LayerObjectData"},       {"panel", "PanelObjectData"},
+        {"node", "SingleNodeObjectData"},   {"sprite", "SpriteObjectData"},
+        {"button", "ButtonObjectData"},     {"text", "TextObjectData"},
+        {"skeleton", "KVOsseObjectData"},   {"bmfont", "TextBMFontObjectData"},
+        {"scroll", "ScrollViewObjectData"}, {"list", "ListViewObjectData"},
+        {"page", "PageViewObjectData"},     {"image", "ImageViewObjectData"},
+        {"particle", "ParticleObjectData"}, {"project", "ProjectNodeObjectData"},
+        {"map", "GameMapObjectData"},
+    };
+    return byKind;
+}
 
 std::string option(const NodeSpec& node, const char* key, const std::string& fallback = "") {
     auto it = node.options.find(key);
@@ -67,6 +71,10 @@ bool anchoredAtCentre(const std::string& kind) {
 }
 
 } // namespace
+
+bool LayoutWriter::knowsKind(const std::string& kind) {
+    return ctypes().count(kind) != 0;
+}
 
 std::string LayoutWriter::write(const LayoutSpec& layout) {
     JsonText inner = JsonText::object();
@@ -136,7 +144,7 @@ JsonText LayoutWriter::node(const NodeSpec& spec, bool isRoot) {
         }
         out.set("Children", std::move(children));
     }
-    out.set("ctype", kCtypes.at(spec.kind));
+    out.set("ctype", ctypes().at(spec.kind));
     return out;
 }
 

@@ -11,6 +11,8 @@ namespace assetgen {
 // node tree), "Animation" (the tracks) and "AnimationList" (the named ranges).
 class LayoutWriter {
 public:
+    // Whether a description's node kind ("sprite", "button", ...) has a node type in the format.
+    static bool knowsKind(const std::string& kind);
     static std::string write(const LayoutSpec& layout);
 
 private:
