@@ -93,7 +93,7 @@ protected:
 private:
     friend class RKLayerJson;
 
-    // The two atlas lists when they pair up: as many plists as images, at least one.
+    // The two atlas lists; usable only when they pair up: as many plists as images, at least one.
     struct AtlasLists {
         std::vector<std::string> plists;
         std::vector<std::string> images;

@@ -350,6 +350,15 @@ TEST_F(Layout1xTreeTest, FilesThatCannotBeReadGiveNoLayoutAndMissingPartsReadAsE
     }
 }
 
+TEST_F(Layout1xTreeTest, TheLayoutFactoryHandsWidgetTreesToThisReader) {
+    writeResource("ui/both.json", screen(R"({"classname": "Panel", "options": {"name": "box"}})",
+                                         R"("Content": {"Content": {"ObjectData": {"ctype": "LayerObjectData"}}})"));
+    engine::RefPtr<RKLayerJson> layout(RKLayerJson::create("ui/both.json"));
+    ASSERT_NE(layout.get(), nullptr);
+    EXPECT_NE(dynamic_cast<RKLayerJson1x*>(layout.get()), nullptr);
+    EXPECT_NE(layout->getSubLayer("box"), nullptr);
+}
+
 TEST_F(Layout1xTreeTest, ReadingAgainRebuildsFromScratch) {
     RKLayerJson1x* layout = load("ui/again.json", screen(R"(
         {"classname": "ImageView", "options": {"classname": "ImageView", "name": "ball"}})",
