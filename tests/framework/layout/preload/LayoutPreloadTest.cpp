@@ -130,6 +130,24 @@ TEST_F(LayoutPreloadTest, ImagesWithoutSkeletonsNeedNoSecondWorkerPass) {
     EXPECT_EQ(whats(), (std::vector<std::string>{"start", "callback pics.json", "complete"}));
 }
 
+TEST_F(LayoutPreloadTest, RequestsOfOneFrameLoadTheirImagesOneBatchAfterTheOther) {
+    writeResource("first.json", layout(sprite("a", "star.png")));
+    writeResource("second.json", layout(sprite("b", "inner.png")));
+    // Whichever the workers finish first, the other's picture is not asked for before its callback.
+    std::vector<bool> otherLoaded;
+    onRecord = [&](const Record& r) {
+        if (r.what == "callback first.json") {
+            otherLoaded.push_back(isCached("inner.png"));
+        } else if (r.what == "callback second.json") {
+            otherLoaded.push_back(isCached("star.png"));
+        }
+    };
+    preload()->asyncPreload("first.json", nullptr, recordingCallback());
+    preload()->asyncPreload("second.json", nullptr, recordingCallback());
+    ASSERT_TRUE(stepUntilIdle());
+    EXPECT_EQ(otherLoaded, (std::vector<bool>{false, true}));
+}
+
 TEST_F(LayoutPreloadTest, TwentyLayoutsAtOnce) {
     constexpr int kLayouts = 20;
     int userData[kLayouts] = {};
