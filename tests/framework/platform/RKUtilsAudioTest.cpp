@@ -1,6 +1,6 @@
 #include "framework/platform/RKUtils.h"
 
-#include "tests/support/DirectorFixture.h"
+#include "tests/support/SoundFixture.h"
 #include "tests/support/WavFile.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -27,27 +27,18 @@ void writeWav(const fs::path& path, double seconds) {
     format.write(path, std::string(frames * format.bytesPerFrame(), '\0'));
 }
 
-class RKUtilsAudioTest : public engine::test::DirectorFixture {
+class RKUtilsAudioTest : public engine::test::SoundFixture {
 protected:
     RKUtilsAudioTest() { configure({.withGL = false}); }
 
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        DirectorFixture::SetUp();
-        RKUtils::reset();
+        SoundFixture::SetUp();
         fs::create_directories(resourceDir() / "sound");
         writeWav(resourceDir() / "sound" / "music.wav", 2.0);
         writeWav(resourceDir() / "sound" / "other.wav", 2.0);
         writeWav(resourceDir() / "sound" / "pop.wav", 1.0);
         writeWav(resourceDir() / "sound" / "ding.wav", 1.0);
         runScene();
-    }
-
-    void TearDown() override {
-        AudioEngine::end();
-        AudioEngine::setMasterVolumeValue(1.0f);
-        RKUtils::reset();
-        DirectorFixture::TearDown();
     }
 
     fs::path storeFile() const { return UserDefault::getInstance()->getFilePath(); }

@@ -3,7 +3,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "framework/platform/RKUtils.h"
-#include "tests/support/DirectorFixture.h"
+#include "tests/support/SoundFixture.h"
 #include "tests/support/WavFile.h"
 
 #include <gtest/gtest.h>
@@ -26,21 +26,9 @@ constexpr int kRate = 44100;
 
 // Sounds on the virtual clock: every file is a WAV of a known length (the engine reads it by its
 // content, whatever the name says), and the audio engine's states show what the controller started.
-class SoundControllerTest : public engine::test::DirectorFixture {
+class SoundControllerTest : public engine::test::SoundFixture {
 protected:
     SoundControllerTest() { configure({.withGL = false}); }
-
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        DirectorFixture::SetUp();
-        RKUtils::reset();
-    }
-    void TearDown() override {
-        AudioEngine::end();
-        AudioEngine::setMasterVolumeValue(1.0f);
-        RKUtils::reset();
-        DirectorFixture::TearDown();
-    }
 
     // A 16-bit stereo WAV under the resources, `seconds` long once decoded.
     void writeSound(const std::string& path, double seconds) const {

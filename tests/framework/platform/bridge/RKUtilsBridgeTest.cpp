@@ -1,6 +1,6 @@
 #include "framework/platform/RKUtils.h"
 
-#include "tests/support/DirectorFixture.h"
+#include "tests/support/SoundFixture.h"
 #include "tests/support/JavaTestDouble.h"
 
 #include "engine/app/JniBridge.h"
@@ -39,23 +39,14 @@ struct Delivery {
     bool operator==(const Delivery&) const = default;
 };
 
-class RKUtilsBridgeTest : public engine::test::DirectorFixture {
+class RKUtilsBridgeTest : public engine::test::SoundFixture {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        DirectorFixture::SetUp();
-        RKUtils::reset();
+        SoundFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(java_double::reset());
         director()->setJavaAnswerPump(&engine::JniBridge::drainAnswers);
         mainThread = std::this_thread::get_id();
         runScene();
-    }
-
-    void TearDown() override {
-        engine::AudioEngine::end();
-        engine::AudioEngine::setMasterVolumeValue(1.0f);
-        RKUtils::reset();
-        DirectorFixture::TearDown();
     }
 
     RKUtils::ActionCallback recorder() {
