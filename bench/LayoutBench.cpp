@@ -106,7 +106,8 @@ void PreloadLayout(benchmark::State& state) {
     }
     int pending = 0;
     engine::EventDispatcher* events = engine::EventDispatcher::getInstance();
-    events->addCustomEventListener(RKLayerJsonPreload::START_NOTIFICATION, [&pending](engine::EventCustom*) { ++pending; });
+    events->addCustomEventListener(RKLayerJsonPreload::START_NOTIFICATION,
+                                   [&pending](engine::EventCustom*) { ++pending; });
     events->addCustomEventListener(RKLayerJsonPreload::COMPLETE_NOTIFICATION,
                                    [&pending](engine::EventCustom*) { --pending; });
     RKLayerJsonPreload* preload = RKLayerJsonPreload::getInstance();

@@ -14,7 +14,8 @@
 // Paths are compared exactly as given. Only the main thread changes the count of a holder in the map.
 class RKSkeletonDataCache {
 public:
-    using AsyncCallback = std::function<void(const std::string& jsonPath, const std::string& atlasPath, void* userData)>;
+    using AsyncCallback =
+        std::function<void(const std::string& jsonPath, const std::string& atlasPath, void* userData)>;
 
     static RKSkeletonDataCache* getInstance();
     virtual ~RKSkeletonDataCache();

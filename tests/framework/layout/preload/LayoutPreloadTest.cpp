@@ -76,7 +76,8 @@ TEST_F(LayoutPreloadTest, ALayoutIsPreloadedWithItsNestedLayoutsAndThenBuiltFrom
     EXPECT_EQ(count("callback main.json"), 1);
     EXPECT_EQ(records.size(), 7u);
     // Nested layouts start before their parent completes and carry no user data.
-    auto mainDone = std::find_if(records.begin(), records.end(), [](const Record& r) { return r.what == "complete" && r.userData == &marker; });
+    auto mainDone = std::find_if(records.begin(), records.end(),
+                                 [](const Record& r) { return r.what == "complete" && r.userData == &marker; });
     ASSERT_NE(mainDone, records.end());
     EXPECT_EQ(std::count_if(records.begin(), mainDone, [](const Record& r) { return r.what == "start"; }), 3);
     for (const Record& r : records) {
@@ -99,7 +100,8 @@ TEST_F(LayoutPreloadTest, ALayoutIsPreloadedWithItsNestedLayoutsAndThenBuiltFrom
 }
 
 TEST_F(LayoutPreloadTest, ALayoutThatListsNothingCompletesTheFrameAfterItsResultIsTaken) {
-    writeResource("first.json", R"({ "widgetTree": { "classname": "ImageView", "options": { "fileName": "star.png" } } })");
+    writeResource("first.json",
+                  R"({ "widgetTree": { "classname": "ImageView", "options": { "fileName": "star.png" } } })");
     writeResource("bad.json", "{ \"Content\": ");
     for (const char* path : {"empty.json", "first.json", "bad.json", "missing.json"}) {
         SCOPED_TRACE(path);
@@ -167,7 +169,8 @@ TEST_F(LayoutPreloadTest, TwentyLayoutsAtOnce) {
     for (int i = 0; i < kLayouts; ++i) {
         const std::string path = "layout" + std::to_string(i) + ".json";
         EXPECT_EQ(count("callback " + path), 1) << path;
-        auto callback = std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.what == "callback " + path; });
+        auto callback =
+            std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.what == "callback " + path; });
         ASSERT_NE(callback, records.end());
         EXPECT_EQ(callback->userData, &userData[i]);
         EXPECT_TRUE(isCached("pic" + std::to_string(i) + ".png"));
