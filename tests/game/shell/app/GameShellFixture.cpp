@@ -30,7 +30,7 @@ const auto* const jvmEnvironment = ::testing::AddGlobalTestEnvironment(new JvmEn
 } // namespace
 
 GameShellFixture::GameShellFixture() {
-    configure({{768, 1363}, {768, 1363}, engine::ResolutionPolicy::UNKNOWN, true});
+    configure({{384, 682}, {384, 682}, engine::ResolutionPolicy::UNKNOWN, true});
 }
 
 void GameShellFixture::SetUp() {

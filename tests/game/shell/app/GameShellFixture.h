@@ -16,7 +16,7 @@ class Node;
 }
 
 // The game launched in the test's process on the generated asset pack, with the Java test double
-// recording every bridge call. Frame 768 x 1363 (not wide) unless a test configures another.
+// recording every bridge call. Frame 384 x 682 (not wide, half the design size) unless a test configures another.
 class GameShellFixture : public engine::test::DirectorFixture {
 protected:
     GameShellFixture();

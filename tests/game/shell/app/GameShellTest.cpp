@@ -521,7 +521,7 @@ TEST_F(GameShellTest, NoSettingValueReachesTheLog) {
 
 class WideScreenTest : public GameShellTest {
 protected:
-    WideScreenTest() { configure({{768, 1536}, {768, 1536}, engine::ResolutionPolicy::UNKNOWN, true}); }
+    WideScreenTest() { configure({{384, 768}, {384, 768}, engine::ResolutionPolicy::UNKNOWN, true}); }
 };
 
 TEST_F(WideScreenTest, TheSceneWorksInACentredAreaBetweenWhiteBars) {
