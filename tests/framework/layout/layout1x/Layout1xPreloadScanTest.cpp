@@ -1,4 +1,5 @@
 #include "framework/layout/PreloadJsonResourceInfo.h"
+#include "framework/layout/RKLayerJsonPreload.h"
 #include "tests/framework/layout/layout1x/Layout1xFixture.h"
 
 #include <map>
@@ -63,6 +64,15 @@ TEST_F(Layout1xPreloadScanTest, WithAtlasesOnlyTheAtlasImagesAndSkeletonsAreList
         scan("ui/screen.json", screen(kWidgets, R"("textures": ["atlas.plist"], "texturesPng": [])"));
     EXPECT_TRUE(unpaired.images.count("img/a.png"));
     EXPECT_FALSE(unpaired.images.count("ui/atlas.png"));
+}
+
+TEST_F(Layout1xPreloadScanTest, ThePreloaderScansWidgetTreeFilesWithThisScan) {
+    writeResource("ui/screen.json", screen(kWidgets));
+    PreloadJsonResourceInfo result(std::make_unique<PreloadInfo>("ui/screen.json", "", nullptr, nullptr));
+    RKLayerJsonPreload::getInstance()->parseJson(&result);
+    EXPECT_EQ(result.images, scan("ui/screen.json", screen(kWidgets)).images);
+    EXPECT_EQ(result.skeletons, heroOnly);
+    RKLayerJsonPreload::destroyInstance();
 }
 
 TEST_F(Layout1xPreloadScanTest, ADocumentWithoutATreeListsNothing) {
