@@ -1,0 +1,98 @@
+// The time from Loading::gotoScene to the scene map's first frame: every frame of the change (both fades,
+// the loading scene, the preload of the map's layout, its creation and set-up) runs back to back on the
+// virtual clock, so the fixed waits (0.8 s fades, the 0.1 s delay, the 500 ms minimum) cost only the
+// frames drawn during them, not their length.
+#include "engine/app/Director.h"
+#include "engine/app/GLView.h"
+#include "engine/core/Clock.h"
+#include "engine/nodes/Scene.h"
+#include "engine/render/HeadlessGLContext.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
+#include "game/shell/GameApplication.h"
+#include "game/shell/Loading.h"
+#include "game/shell/P000.h"
+#include "game/shell/P010.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+template <typename T>
+bool isRunning() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) {
+        return false;
+    }
+    for (engine::Node* child : scene->getChildren()) {
+        if (dynamic_cast<T*>(child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Frames until a T is running; the number of frames, or -1 after a minute of game time.
+template <typename T>
+int stepUntilRunning() {
+    engine::Director* director = engine::Director::getInstance();
+    for (int frame = 0; frame < 3600; ++frame) {
+        if (isRunning<T>()) {
+            return frame;
+        }
+        director->mainLoopFixedStep();
+    }
+    return -1;
+}
+
+void BM_GotoSceneToMapFirstFrame(benchmark::State& state) {
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "shell-bench-data";
+    std::filesystem::create_directories(data);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setSearchPaths({std::string(ASSET_PACK_DIR) + "/"});
+    files->setWritablePath(data.string() + "/");
+    engine::UserDefault::getInstance()->reload();
+    engine::Clock::useVirtual(true);
+
+    std::shared_ptr<engine::GLContext> context = engine::HeadlessGLContext::create(384, 682);
+    if (!context) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    director->setOpenGLView(engine::GLView::create(context, engine::Size(384, 682)));
+    GameApplication application;
+    if (!application.launch() || stepUntilRunning<P000>() < 0) {
+        state.SkipWithError("the home page did not come up");
+        return;
+    }
+    int frames = 0;
+    for (auto _ : state) {
+        Loading::gotoScene(Common::SCENE_MAP, nullptr, false);
+        const int taken = stepUntilRunning<P010>();
+        director->mainLoopFixedStep(); // the map's first frame
+        state.PauseTiming();
+        if (taken < 0) {
+            state.SkipWithError("the map did not come up");
+            break;
+        }
+        frames += taken + 1;
+        Loading::gotoScene(Common::HOME_PAGE, nullptr, false);
+        stepUntilRunning<P000>();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    director->reset();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_GotoSceneToMapFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
