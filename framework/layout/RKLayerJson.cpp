@@ -320,3 +320,22 @@ bool RKLayerJson::initFromJson(const engine::Json* /*document*/, const std::stri
     _subNodes.clear();
     return true;
 }
+
+void RKLayerJson::fitListToTop(engine::Node* list) {
+    auto* scroll = dynamic_cast<RKScrollLayer*>(list);
+    if (!scroll || scroll->isHScrollbox() || scroll->getChildrenCount() == 0) {
+        return;
+    }
+    const engine::Node* first = scroll->getChildren().front();
+    const float over = first->getPositionY() + first->getContentSize().height * (1 - first->getAnchorPoint().y) -
+                       scroll->getContentSize().height;
+    if (over <= 0) {
+        return;
+    }
+    for (engine::Node* child : scroll->getChildren()) {
+        child->setPositionY(child->getPositionY() - over);
+        if (RKBase* base = RKBase::convertToRKBase(child)) {
+            base->saveCurrentPosition();
+        }
+    }
+}

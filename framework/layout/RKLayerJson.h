@@ -119,6 +119,10 @@ public:
 protected:
     RKLayerJson() = default;
 
+    // A vertical list whose first item sticks out above it moves all its items down to fit (both
+    // formats read lists this way).
+    static void fitListToTop(engine::Node* list);
+
 private:
     template <typename T>
     T* subNodeAs(const std::string& key) const;

@@ -182,25 +182,6 @@ void RKLayerJson1x::readChildren(const Json* widget, Node* node) {
     }
 }
 
-void RKLayerJson1x::fitListToTop(Node* list) {
-    auto* scroll = dynamic_cast<RKScrollLayer*>(list);
-    if (!scroll || scroll->isHScrollbox() || list->getChildrenCount() == 0) {
-        return;
-    }
-    const Node* first = list->getChildren().front();
-    const float over = first->getPositionY() + first->getContentSize().height * (1 - first->getAnchorPoint().y) -
-                       list->getContentSize().height;
-    if (over <= 0) {
-        return;
-    }
-    for (Node* child : list->getChildren()) {
-        child->setPositionY(child->getPositionY() - over);
-        if (RKBase* base = RKBase::convertToRKBase(child)) {
-            base->saveCurrentPosition();
-        }
-    }
-}
-
 Node* RKLayerJson1x::readJsonNodeOptions(const Json* options, Node* node, JsonNodeType type) {
     if (!node && !makesOwnNode(type)) {
         return nullptr;

@@ -133,8 +133,6 @@ private:
 
     void loadAtlases(const engine::Json* document, const std::string& path);
     void readChildren(const engine::Json* widget, engine::Node* node);
-    // A vertical list whose first item sticks out above it moves all its items down to fit.
-    static void fitListToTop(engine::Node* list);
     RKJsonAnimation* findAnimation(const char* name) const;
 
     bool _framesLoaded = false;

@@ -266,25 +266,6 @@ void RKLayerJson2x::readChildren(const Json* object, Node* node) {
     });
 }
 
-void RKLayerJson2x::fitListToTop(Node* list) {
-    auto* scroll = dynamic_cast<RKScrollLayer*>(list);
-    if (!scroll || scroll->isHScrollbox() || scroll->getChildrenCount() == 0) {
-        return;
-    }
-    const Node* first = scroll->getChildren().front();
-    const float over = first->getPositionY() + first->getContentSize().height * (1 - first->getAnchorPoint().y) -
-                       scroll->getContentSize().height;
-    if (over <= 0) {
-        return;
-    }
-    for (Node* child : scroll->getChildren()) {
-        child->setPositionY(child->getPositionY() - over);
-        if (RKBase* base = RKBase::convertToRKBase(child)) {
-            base->saveCurrentPosition();
-        }
-    }
-}
-
 Node* RKLayerJson2x::readJsonNodeOptions(const Json* object, Node* node, JsonNodeType* type) {
     *type = getJsonNodeType(object);
     const std::string name = object->getString("Name", "");

@@ -120,8 +120,6 @@ private:
     engine::Node* dispatchOptions(const engine::Json* object, engine::Node* node, const std::string& name,
                                   JsonNodeType type);
     void readChildren(const engine::Json* object, engine::Node* node);
-    // A vertical list whose first item sticks out above it moves all its items down to fit.
-    static void fitListToTop(engine::Node* list);
     static void addLayerBackgrounds(const engine::Json* object, RKLayer* layer);
     static void readLabelFont(const engine::Json* object, engine::Label* label);
     static void readButtonTitle(const engine::Json* object, RKButton* button);
