@@ -111,11 +111,13 @@ int Host::run(engine::Application& application, engine::JniBridge::Callback java
 bool Host::setUpFiles() {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!_options.assetsDir.empty()) {
-        if (!files->isDirectoryExist(_options.assetsDir)) {
-            std::fprintf(stderr, "game: no asset folder %s\n", _options.assetsDir.c_str());
+        // Roots are kept absolute: what a name resolves to must not depend on the working folder.
+        const std::string assets = std::filesystem::absolute(_options.assetsDir).string();
+        if (!files->isDirectoryExist(assets)) {
+            std::fprintf(stderr, "game: no asset folder %s\n", assets.c_str());
             return false;
         }
-        files->setSearchPaths({_options.assetsDir});
+        files->setSearchPaths({assets});
     }
     if (!_options.dataDir.empty()) {
         files->setWritablePath(std::filesystem::absolute(_options.dataDir).string());
