@@ -111,7 +111,7 @@ int Host::run(engine::Application& application, engine::JniBridge::Callback java
 bool Host::setUpFiles() {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!_options.assetsDir.empty()) {
-        // Roots are kept absolute: what a name resolves to must not depend on the working folder.
+        // Checked as a folder of the file system, not as a name inside the current roots.
         const std::string assets = std::filesystem::absolute(_options.assetsDir).string();
         if (!files->isDirectoryExist(assets)) {
             std::fprintf(stderr, "game: no asset folder %s\n", assets.c_str());

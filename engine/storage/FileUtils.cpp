@@ -125,9 +125,15 @@ std::string FileUtils::defaultWritablePath() {
     return std::string("./") + kAppName + "/";
 }
 
+// Roots are kept absolute, so every full path answered is absolute and passes through unchanged when
+// it is looked up again (a relative root would be searched for inside the roots a second time).
+std::string FileUtils::asRoot(const std::string& dirPath) {
+    return withTrailingSlash(std::filesystem::absolute(dirPath).lexically_normal().string());
+}
+
 void FileUtils::setSearchPaths(std::vector<std::string> roots) {
     for (std::string& root : roots) {
-        root = withTrailingSlash(std::move(root));
+        root = asRoot(root);
     }
     std::lock_guard<std::mutex> lock(_mutex);
     _roots = std::move(roots);
@@ -137,7 +143,7 @@ void FileUtils::setSearchPaths(std::vector<std::string> roots) {
 
 void FileUtils::addSearchPath(std::string root) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _roots.push_back(withTrailingSlash(std::move(root)));
+    _roots.push_back(asRoot(root));
     _fullPathCache.clear();
     ++_rootsGeneration;
 }

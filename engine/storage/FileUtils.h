@@ -57,6 +57,7 @@ private:
     bool writeBytesToFile(const char* bytes, std::size_t length, const std::string& fullPath) const;
     std::string findInRoots(const std::string& name, bool wantDirectory) const;
     static std::string withTrailingSlash(std::string dirPath);
+    static std::string asRoot(const std::string& dirPath);
     static std::string defaultWritablePath();
 
     mutable std::mutex _mutex; // guards everything below
