@@ -1,6 +1,7 @@
 #include "StorageFixture.h"
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -34,6 +35,17 @@ TEST_F(FileUtilsTest, AbsolutePathsPassThrough) {
     EXPECT_EQ(files()->getStringFromFile(path), "abs");
     EXPECT_EQ(files()->fullPathForFilename(dir + "nope.txt"), dir + "nope.txt");
     EXPECT_FALSE(files()->isFileExist(dir + "nope.txt"));
+}
+
+TEST_F(FileUtilsTest, ARootRelativeToTheWorkingFolderAnswersPathsThatResolveToThemselves) {
+    std::string path = put("relative/a.txt", "rel");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    files()->setSearchPaths({"relative"});
+    std::filesystem::current_path(previous);
+
+    EXPECT_EQ(files()->fullPathForFilename("a.txt"), path);
+    EXPECT_EQ(files()->fullPathForFilename(files()->fullPathForFilename("a.txt")), path);
 }
 
 TEST_F(FileUtilsTest, FilesAndFoldersExistThroughTheRoots) {
