@@ -1,6 +1,7 @@
 #include "tests/game/shell/app/GameShellFixture.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/core/Clock.h"
 #include "engine/core/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
@@ -553,6 +554,7 @@ TEST(WideScreenRule, TheRatioMustExceedTheLimit) {
         EXPECT_EQ(Common::isWideScreenDevice(), c.wide) << c.width << "x" << c.height;
     }
     director->reset();
+    engine::AutoreleasePool::current().drain();
 }
 
 } // namespace
