@@ -11,8 +11,7 @@ class Application;
 namespace host {
 
 // What the `game` executable runs: the game's application object and the native callback that
-// receives the Java side's answers. Defined by the game; PlaceholderApplication.cpp stands in while
-// the game is not linked.
+// receives the Java side's answers. Defined by the game (game/shell/GameEntry.cpp).
 std::unique_ptr<engine::Application> createGameApplication();
 engine::JniBridge::Callback gameJavaCallback();
 
