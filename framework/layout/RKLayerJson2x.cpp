@@ -855,12 +855,7 @@ RKActionTimeline* RKLayerJson2x::play(const PlayRequest& request) {
 }
 
 RKActionTimeline* RKLayerJson2x::playAllAnimation(bool stopOthers, bool loop, Node* target, TimelineHook hook) {
-    PlayRequest request;
-    request.stopOthers = stopOthers;
-    request.loop = loop;
-    request.target = target;
-    request.hook = &hook;
-    return play(request);
+    return play({.stopOthers = stopOthers, .loop = loop, .target = target, .hook = &hook});
 }
 
 RKActionTimeline* RKLayerJson2x::playAnimation(const char* name, bool stopOthers, bool loop, Node* target,
@@ -868,13 +863,7 @@ RKActionTimeline* RKLayerJson2x::playAnimation(const char* name, bool stopOthers
     if (!name || !*name) {
         return playAllAnimation(stopOthers, loop, target, std::move(hook));
     }
-    PlayRequest request;
-    request.name = name;
-    request.stopOthers = stopOthers;
-    request.loop = loop;
-    request.target = target;
-    request.hook = &hook;
-    return play(request);
+    return play({.name = name, .stopOthers = stopOthers, .loop = loop, .target = target, .hook = &hook});
 }
 
 RKActionTimeline* RKLayerJson2x::playAnimationOnly(const char* name, bool stopOthers, bool loop, Node* target,
@@ -892,15 +881,8 @@ RKActionTimeline* RKLayerJson2x::playAnimationFramesOnly(const char* name, bool 
     if (!name) {
         return nullptr;
     }
-    PlayRequest request;
-    request.name = name;
-    request.stopOthers = stopOthers;
-    request.loop = loop;
-    request.target = target;
-    request.hook = &hook;
-    request.prune = true;
-    request.removeFrames = removeFrames;
-    return play(request);
+    return play({.name = name, .stopOthers = stopOthers, .loop = loop, .target = target, .hook = &hook,
+                 .prune = true, .removeFrames = removeFrames});
 }
 
 RKActionTimeline* RKLayerJson2x::playAnimationRelative(Node* target, const char* name, bool stopOthers, bool loop,
@@ -908,16 +890,8 @@ RKActionTimeline* RKLayerJson2x::playAnimationRelative(Node* target, const char*
     if (!target) {
         return nullptr;
     }
-    PlayRequest request;
-    request.name = name;
-    request.stopOthers = stopOthers;
-    request.loop = loop;
-    request.target = target;
-    request.hook = &hook;
-    request.prune = true;
-    request.removeFrames = true;
-    request.relative = true;
-    return play(request);
+    return play({.name = name, .stopOthers = stopOthers, .loop = loop, .target = target, .hook = &hook,
+                 .prune = true, .removeFrames = true, .relative = true});
 }
 
 void RKLayerJson2x::stopAllAnimation() {
