@@ -95,8 +95,7 @@ public:
     void updateDisplayedColor(const engine::Color3B& parentColor) override;
     void setCascadeOpacityEnabled(bool enabled) override;
     void setCascadeColorEnabled(bool enabled) override;
-    // The engine's camera mask is not virtual: this reaches the protected node when called on a sprite.
-    void setCameraMask(unsigned short mask, bool applyChildren = true);
+    void setCameraMask(unsigned short mask, bool applyChildren = true) override;
 
 protected:
     RKSprite();
