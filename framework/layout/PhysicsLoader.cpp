@@ -1,9 +1,9 @@
 #include "framework/layout/PhysicsLoader.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Value.h"
 #include "engine/storage/FileUtils.h"
 #include "framework/platform/RKUtils.h"
+#include "framework/platform/RKLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +20,6 @@ using engine::ValueVector;
 constexpr float WELD_DISTANCE = 0.5f * b2_linearSlop;
 // Below this area (square metres) Box2D cannot give a polygon a centroid and normals.
 constexpr float MIN_POLYGON_AREA = b2_linearSlop * b2_linearSlop;
-
-void logLine(const char* function, const std::string& message) {
-    engine::Log::debugf("RKUtils", "%s: %s", function, message.c_str());
-}
 
 // An absent key reads as an empty value: 0, false, "" or an empty container.
 const Value& member(const ValueMap& map, const char* key) {
@@ -167,7 +163,7 @@ void readFixture(PhysicsLoader::BodyDef& body, const std::string& bodyName, cons
         if (shape) {
             appendFixture(body, material, std::move(shape));
         } else {
-            logLine("PhysicsLoader::addShapesWithFile", "body " + bodyName + ": " + problem);
+            RKLog::line("PhysicsLoader::addShapesWithFile", "body " + bodyName + ": " + problem);
         }
     };
     if (type == "POLYGON") {
@@ -216,13 +212,13 @@ bool PhysicsLoader::addShapesWithFile(const std::string& file) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(file);
     if (path.empty()) {
-        logLine("PhysicsLoader::addShapesWithFile", "shape file not found: " + file);
+        RKLog::line("PhysicsLoader::addShapesWithFile", "shape file not found: " + file);
         return false;
     }
     const ValueMap root = files->getValueMapFromFile(path);
     const double ratio = member(member(root, "metadata").asValueMap(), "ptm_ratio").asDouble();
     if (!(ratio > 0 && ratio <= std::numeric_limits<float>::max())) { // NaN fails too
-        logLine("PhysicsLoader::addShapesWithFile", "shape file without a usable ptm_ratio refused: " + file);
+        RKLog::line("PhysicsLoader::addShapesWithFile", "shape file without a usable ptm_ratio refused: " + file);
         return false;
     }
     const float ptmRatio = static_cast<float>(ratio);
@@ -256,7 +252,7 @@ void PhysicsLoader::createFixtures(b2Body* body, BodyDef* definition, const char
     }
     // Box2D refuses new fixtures while the world steps (inside a contact callback).
     if (body->GetWorld()->IsLocked()) {
-        logLine(function, "the world is stepping; no fixtures added");
+        RKLog::line(function, "the world is stepping; no fixtures added");
         return;
     }
     for (FixtureDef* f = definition->fixtures.get(); f; f = f->next.get()) {
@@ -268,7 +264,7 @@ engine::Vec2 PhysicsLoader::getAnchorPointForShape(const std::string& name) cons
     if (const BodyDef* definition = findBody(name)) {
         return definition->anchorPoint;
     }
-    logLine("PhysicsLoader::getAnchorPointForShape", "no shape named " + name);
+    RKLog::line("PhysicsLoader::getAnchorPointForShape", "no shape named " + name);
     return engine::Vec2(0.5f, 0.5f);
 }
 

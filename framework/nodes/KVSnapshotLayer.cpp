@@ -6,7 +6,6 @@
 #include "engine/actions/Hide.h"
 #include "engine/actions/Sequence.h"
 #include "engine/app/Director.h"
-#include "engine/core/Log.h"
 #include "engine/core/WeakPtr.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -14,6 +13,7 @@
 #include "framework/nodes/RKButton.h"
 #include "framework/nodes/RKCreate.h"
 #include "framework/platform/RKUtils.h"
+#include "framework/platform/RKLog.h"
 
 using engine::Rect;
 using engine::Size;
@@ -36,7 +36,7 @@ bool KVSnapshotLayer::init(ClickCallback onClick) {
     }
     _background = engine::Sprite::create(BACKGROUND_FILE);
     if (!_background) {
-        engine::Log::debugf("RKUtils", "%s: %s", "KVSnapshotLayer::init", "cannot load snapshotBg.png");
+        RKLog::line("KVSnapshotLayer::init", "cannot load snapshotBg.png");
         return false;
     }
     _onClick = std::move(onClick);
@@ -74,7 +74,7 @@ RKButton* KVSnapshotLayer::addButton(const std::string& file, int tag, float sca
                                      int touchPriority) {
     RKButton* button = RKButton::create(file);
     if (!button) {
-        engine::Log::debugf("RKUtils", "%s: %s %d", "KVSnapshotLayer::addButton", ("cannot load " + file).c_str(), tag);
+        RKLog::line("KVSnapshotLayer::addButton", "cannot load " + file + " " + std::to_string(tag));
         return nullptr;
     }
     button->setGlobalZOrder(getGlobalZOrder());
@@ -265,7 +265,7 @@ void KVSnapshotLayer::playCameraEffect() {
     if (!_flash) {
         _flash = engine::Sprite::create(FLASH_FILE);
         if (!_flash) {
-            engine::Log::debugf("RKUtils", "%s: %s", "playCameraEffect", "cannot load snapshotEffect.png");
+            RKLog::line("playCameraEffect", "cannot load snapshotEffect.png");
             setControlVisibleEnabled(true);
             return;
         }

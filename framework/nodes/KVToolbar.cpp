@@ -1,12 +1,12 @@
 #include "framework/nodes/KVToolbar.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/WeakPtr.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "framework/nodes/RKButton.h"
 #include "framework/nodes/RKCreate.h"
 #include "framework/platform/RKUtils.h"
+#include "framework/platform/RKLog.h"
 
 using engine::EventKeyboard;
 
@@ -53,7 +53,7 @@ RKButton* KVToolbar::addButton(const std::string& file, float x, float y, int ta
                                int touchPriority) {
     RKButton* button = RKButton::create(file);
     if (!button) {
-        engine::Log::debugf("RKUtils", "%s: %s %d", "addButton", ("cannot load " + file).c_str(), tag);
+        RKLog::line("addButton", "cannot load " + file + " " + std::to_string(tag));
         return nullptr;
     }
     button->setPosition(x, y);

@@ -15,7 +15,6 @@
 #include "engine/actions/Show.h"
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
-#include "engine/core/Log.h"
 #include "engine/core/Vector.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
@@ -33,6 +32,7 @@
 #include "framework/nodes/RKActionSetEnabled.h"
 #include "framework/nodes/RKTouchEvent.h"
 #include "framework/platform/RKUtils.h"
+#include "framework/platform/RKLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -678,7 +678,7 @@ void RKBase::touchCancelled(Touch* touch, engine::Event* event) {
     if (!touch || !node || touch->getId() != _acceptedTouchId) {
         return;
     }
-    engine::Log::debugf("RKUtils", "%s: %s", "touchCancelled", "touch cancelled");
+    RKLog::line("touchCancelled", "touch cancelled");
     doEventTouchCancelled(node, newTouchEvent(touch).get());
     touchEnded(touch, event);
 }
@@ -808,7 +808,7 @@ void RKBase::touchesCancelled(const std::vector<Touch*>& touches, engine::Event*
     if (!holdsTouch(touches, _acceptedTouchId, _secondTouchId)) {
         return;
     }
-    engine::Log::debugf("RKUtils", "%s: %s", "touchesCancelled", "touches cancelled");
+    RKLog::line("touchesCancelled", "touches cancelled");
     touchesEnded(touches, event);
 }
 

@@ -1,6 +1,5 @@
 #include "framework/nodes/RKSprite.h"
 
-#include "engine/core/Log.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrame.h"
@@ -9,6 +8,7 @@
 #include "engine/storage/FileUtils.h"
 #include "framework/nodes/RKCreate.h"
 #include "framework/platform/RKUtils.h"
+#include "framework/platform/RKLog.h"
 
 #include <memory>
 
@@ -135,7 +135,7 @@ Texture2D* RKSprite::textureForFile(const std::string& file, bool premultiplied)
     }
     const std::string fullPath = engine::FileUtils::getInstance()->fullPathForFilename(file);
     if (fullPath.empty()) {
-        engine::Log::debugf("RKUtils", "%s: %s", "textureForFile", ("image not found: " + file).c_str());
+        RKLog::line("textureForFile", "image not found: " + file);
         return nullptr;
     }
     const auto image = RefPtr<engine::Image>::adopt(new engine::Image());

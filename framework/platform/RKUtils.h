@@ -497,8 +497,6 @@ private:
         std::string data;
     };
 
-    // "%s: %s" lines under the tag "RKUtils".
-    static void log(const char* function, const std::string& message);
     static void receiveAnswer(int result, std::string data, int action);
     static void postEventFromJava(const std::string& data);
     static void postTextEventLater(const char* name, std::string text);

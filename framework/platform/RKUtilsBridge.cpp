@@ -4,11 +4,11 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/JniHelper.h"
-#include "engine/core/Log.h"
 #include "engine/core/Value.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/TextureCache.h"
 #include "engine/storage/UserDefault.h"
+#include "framework/platform/RKLog.h"
 
 #include <algorithm>
 #include <array>
@@ -55,10 +55,6 @@ std::vector<int> RKUtils::permissionListCache;
 extern "C" JNIEXPORT void JNICALL Java_rk_utils_RKUtils_cppcallback(JNIEnv* env, jclass, jint result, jstring data,
                                                                     jint action) {
     RKUtils::receiveAnswer(result, JniHelper::toUtf8(env, data), action);
-}
-
-void RKUtils::log(const char* function, const std::string& message) {
-    engine::Log::debugf("RKUtils", "%s: %s", function, message.c_str());
 }
 
 void RKUtils::callaction_void(int action, const char* data) {
@@ -108,7 +104,7 @@ void RKUtils::postEventFromJava(const std::string& data) {
     }
     std::string name = data.substr(0, comma);
     if (isFrameworkEventName(name)) {
-        log("Java_rk_utils_RKUtils_cppcallback", "refused to post the framework's event " + name);
+        RKLog::line("Java_rk_utils_RKUtils_cppcallback", "refused to post the framework's event " + name);
         return;
     }
     Value payload(data.substr(comma + 1));

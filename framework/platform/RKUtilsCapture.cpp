@@ -10,6 +10,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/storage/FileUtils.h"
+#include "framework/platform/RKLog.h"
 
 #include <GLES2/gl2ext.h>
 
@@ -108,7 +109,7 @@ const std::string& last_screenshot_fromfilename = s_lastFile;
 Texture2D* RKUtils::captureScreen(Node* node, const engine::Rect& rect, bool frameSize) {
     engine::Director* director = engine::Director::getInstance();
     if (!node) {
-        log("captureScreen", "no node to capture");
+        RKLog::line("captureScreen", "no node to capture");
         return nullptr;
     }
     engine::Rect area = rect.size.width == 0 ? engine::Rect(director->getVisibleOrigin(), director->getVisibleSize())
@@ -130,7 +131,7 @@ Texture2D* RKUtils::captureScreen(Node* node, const engine::Rect& rect, bool fra
     }
     saved.restore(node);
     if (!image) {
-        log("captureScreen", "nothing captured (" + std::to_string(width) + " x " + std::to_string(height) +
+        RKLog::line("captureScreen", "nothing captured (" + std::to_string(width) + " x " + std::to_string(height) +
                                  "); the last screenshot is kept");
         return nullptr;
     }
@@ -146,7 +147,7 @@ Texture2D* RKUtils::captureScreen(Node* node, bool frameSize) {
 Texture2D* RKUtils::captureScreenFromRender(engine::RenderTexture* renderTexture) {
     RefPtr<Image> image = renderTexture ? renderTexture->newImage(true) : nullptr;
     if (!image) {
-        log("captureScreenFromRender", "no pixels to read; the last screenshot is kept");
+        RKLog::line("captureScreenFromRender", "no pixels to read; the last screenshot is kept");
         return nullptr;
     }
     releaseLastScreenShot();
@@ -159,7 +160,7 @@ Texture2D* RKUtils::captureScreenFromFile(const char* path) {
     std::string fullPath = engine::FileUtils::getInstance()->fullPathForFilename(file);
     RefPtr<Texture2D> texture = fullPath.empty() ? nullptr : TextureCache::getInstance()->addImage(fullPath);
     if (!texture) {
-        log("captureScreenFromFile", "cannot read \"" + file + "\"; the last screenshot is kept");
+        RKLog::line("captureScreenFromFile", "cannot read \"" + file + "\"; the last screenshot is kept");
         return nullptr;
     }
     if (s_lastFile == fullPath) {
@@ -210,13 +211,13 @@ bool RKUtils::saveLastScreenShot(const char* path, bool jpg, bool unpremultiply)
 
 bool RKUtils::saveLastScreenShotTo(const std::string& path, bool jpg, bool unpremultiply) {
     if (!s_lastImage && s_lastFile.empty()) {
-        log("saveLastScreenShot", "no screenshot to save");
+        RKLog::line("saveLastScreenShot", "no screenshot to save");
         return false;
     }
     bool written = s_lastImage ? writeImage(s_lastImage.get(), path, jpg, unpremultiply)
                                : writeRememberedFile(path, jpg);
     if (!written) {
-        log("saveLastScreenShot", "could not write \"" + path + "\"");
+        RKLog::line("saveLastScreenShot", "could not write \"" + path + "\"");
     }
     return written;
 }
@@ -246,7 +247,7 @@ std::string RKUtils::saveLastScreenShot(bool jpg, bool unpremultiply) {
 void RKUtils::saveLastScreenShotToSystemAlbum(const char* name, bool jpg, bool unpremultiply) {
     std::string folder = callaction_retstr(5, name);
     if (folder.empty()) {
-        log("saveLastScreenShotToSystemAlbum", "no album folder; nothing saved");
+        RKLog::line("saveLastScreenShotToSystemAlbum", "no album folder; nothing saved");
         return;
     }
     std::string stem = withTrailingSlash(folder);

@@ -1,6 +1,7 @@
 #include "framework/platform/RKUtils.h"
 
 #include "engine/storage/FileUtils.h"
+#include "framework/platform/RKLog.h"
 
 #include <sys/stat.h>
 
@@ -75,7 +76,7 @@ std::string RKUtils::getWritableFolderPath(const char* sub) {
         return result;
     }
     if (climbsOut(levels)) {
-        log("getWritableFolderPath", "refused a sub-path outside the writable folder: " + levels);
+        RKLog::line("getWritableFolderPath", "refused a sub-path outside the writable folder: " + levels);
         return result;
     }
     if (!levels.ends_with('/')) {

@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/core/Log.h"
+#include "framework/platform/RKLog.h"
 
 #include <charconv>
 #include <cstdio>
@@ -49,7 +50,7 @@ const char* RKUtils::requiredText(const char* function, const char* text) {
     if (text) {
         return text;
     }
-    log(function, "a required text is null; sent as \"\"");
+    RKLog::line(function, "a required text is null; sent as \"\"");
     return "";
 }
 
@@ -57,7 +58,7 @@ std::string RKUtils::joinFields(const char* function, char separator, const std:
     std::string text;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].find(separator) != std::string_view::npos) {
-            log(function, "the field \"" + std::string(fields[i]) + "\" holds the separator '" +
+            RKLog::line(function, "the field \"" + std::string(fields[i]) + "\" holds the separator '" +
                               std::string(1, separator) + "'; the Java side will read it as two fields");
         }
         if (i > 0) {
@@ -72,7 +73,7 @@ bool RKUtils::hasStarted(const char* function) {
     if (s_started) {
         return true;
     }
-    log(function, "please call ::start");
+    RKLog::line(function, "please call ::start");
     engine::Director::getInstance()->end();
     return false;
 }

@@ -3,6 +3,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
 #include "engine/storage/UserDefault.h"
+#include "framework/platform/RKLog.h"
 
 #include <cmath>
 #include <limits>
@@ -143,7 +144,7 @@ void RKUtils::setChartboostParentControlEnabled() {
 }
 
 void RKUtils::showKovaraCrossInterstitial() {
-    log("showKovaraCrossInterstitial", "RKUtils::showKovaraCrossInterstitial Play Ads");
+    RKLog::line("showKovaraCrossInterstitial", "RKUtils::showKovaraCrossInterstitial Play Ads");
     callaction_void(135, "");
 }
 

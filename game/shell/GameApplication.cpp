@@ -2,14 +2,13 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
-#include "engine/core/Log.h"
 #include "framework/platform/RKUtils.h"
 #include "game/shell/Common.h"
 #include "game/shell/Splash.h"
+#include "framework/platform/RKLog.h"
 
 namespace {
 
-constexpr const char* kLogTag = "RKUtils";
 
 } // namespace
 
@@ -30,13 +29,13 @@ bool GameApplication::onLaunch() {
     director->setAnimationInterval(1.0 / 60.0);
     director->runWithScene(Splash::createScene());
 
-    engine::Log::debugf(kLogTag, "%s: %s", "onLaunch", "starting the bridge");
+    RKLog::line("onLaunch", "starting the bridge");
     RKUtils::start();
-    engine::Log::debugf(kLogTag, "%s: %s", "onLaunch", "bridge started");
+    RKLog::line("onLaunch", "bridge started");
     RKUtils::setKovaraNativeAndroidVersion(NATIVE_BRIDGE_VERSION);
     _sessionTimer.sessionStart();
     Common::loadCommonEffect();
-    engine::Log::debugf(kLogTag, "%s: %s", "onLaunch", "-- APP TARGET Google --");
+    RKLog::line("onLaunch", "-- APP TARGET Google --");
     return true;
 }
 
@@ -72,8 +71,7 @@ void GameApplication::onForeground() {
     RKUtils::resumeSound();
     const std::int64_t away = RKUtils::millisecond() - _backgroundTime;
     if (away < RESUME_AFTER_MS) {
-        engine::Log::debugf(kLogTag, "%s: %s %d", "onForeground", "session resume less than:",
-                            static_cast<int>(RESUME_AFTER_MS));
+        RKLog::line("onForeground", "session resume less than: " + std::to_string(static_cast<int>(RESUME_AFTER_MS)));
         RKUtils::onAppResume(false);
         return;
     }

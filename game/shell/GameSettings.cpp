@@ -1,8 +1,8 @@
 #include "game/shell/GameSettings.h"
 
-#include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/storage/FileUtils.h"
+#include "framework/platform/RKLog.h"
 
 #include <memory>
 
@@ -49,7 +49,7 @@ void GameSettings::reload() {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (files->isFileExist(OVERRIDE_FILE) && !settings.readFrom(files->getStringFromFile(OVERRIDE_FILE))) {
         // The values themselves stay out of the log.
-        engine::Log::debugf("RKUtils", "%s: %s", "GameSettings", "cannot read game/config/settings.json");
+        RKLog::line("GameSettings", "cannot read game/config/settings.json");
     }
     s_loaded = true;
 }

@@ -1,7 +1,6 @@
 #include "game/shell/Loading.h"
 
 #include "engine/app/Director.h"
-#include "engine/core/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
 #include "engine/nodes/LayerColor.h"
@@ -13,6 +12,7 @@
 #include "framework/nodes/RKCreate.h"
 #include "framework/platform/RKUtils.h"
 #include "game/shell/PLoader.h"
+#include "framework/platform/RKLog.h"
 
 using engine::Vec2;
 
@@ -22,7 +22,6 @@ bool Loading::s_changing = false;
 
 namespace {
 
-constexpr const char* kLogTag = "RKUtils";
 
 void replaceWithFade(engine::Scene* scene) {
     engine::Director::getInstance()->replaceScene(
@@ -35,11 +34,11 @@ void replaceWithFade(engine::Scene* scene) {
 
 bool Loading::gotoScene(GameNumber next, void* data, bool showAds) {
     if (isChangingScene()) {
-        engine::Log::debugf(kLogTag, "%s: %s %d", "gotoScene", "refused during a scene change, scene", next);
+        RKLog::line("gotoScene", "refused during a scene change, scene " + std::to_string(next));
         return false;
     }
     if (!PLoader::getLoader(next)) {
-        engine::Log::debugf(kLogTag, "%s: %s %d", "gotoScene", "no scene registered for", next);
+        RKLog::line("gotoScene", "no scene registered for " + std::to_string(next));
         return false;
     }
     s_isShowAds = showAds;
@@ -101,7 +100,7 @@ bool Loading::init(GameNumber next, void* data, Phase phase) {
 
     _layout = RKLayerJson::create(LAYOUT_FILE);
     if (!_layout) {
-        engine::Log::debugf(kLogTag, "%s: %s", "Loading::init", "cannot read game/json/loading.json");
+        RKLog::line("Loading::init", "cannot read game/json/loading.json");
         return true;
     }
     _layout->setIgnoreAnchorPointForPosition(false);
@@ -144,7 +143,7 @@ void Loading::askInterstitial() {
         if (++s_loadingAdsVideoCount >= MAP_ENTRIES_PER_FULL_INTERSTITIAL) {
             s_loadingAdsVideoCount = 0;
             Common::showChartBoost(false, false, static_cast<RKChartboostLocation>(0));
-            engine::Log::debugf(kLogTag, "%s: %s", "Loading::onSceneShown", "full interstitial on the way to the map");
+            RKLog::line("Loading::onSceneShown", "full interstitial on the way to the map");
         } else {
             RKUtils::showKovaraCrossInterstitial();
         }
@@ -154,8 +153,7 @@ void Loading::askInterstitial() {
 }
 
 void Loading::releaseResources() {
-    engine::Log::debugf(kLogTag, "%s: %s", "releaseResources",
-                        "------------- LOADING: release unused resources. ------------- ");
+    RKLog::line("releaseResources", "------------- LOADING: release unused resources. ------------- ");
     RKSkeletonDataCache::getInstance()->removeUnusedSkeletonData();
     RKUtils::releaseLastScreenShot();
     engine::Director::getInstance()->purgeCachedData();
@@ -236,7 +234,7 @@ void Loading::createAndShowNextScene() {
     _nextSceneCreated = true;
     engine::Scene* scene = createNextScene(_next, _data);
     if (!scene) {
-        engine::Log::debugf(kLogTag, "%s: %s %d", "createAndShowNextScene", "no scene was made for", _next);
+        RKLog::line("createAndShowNextScene", "no scene was made for " + std::to_string(_next));
         endSceneChange();
         return;
     }

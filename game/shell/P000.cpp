@@ -1,7 +1,6 @@
 #include "game/shell/P000.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/core/Log.h"
 #include "framework/layout/RKLayerJson.h"
 #include "framework/layout/RKLayerJsonPreload.h"
 #include "framework/layout/RKSkeletonAnimation.h"
@@ -13,6 +12,7 @@
 #include "game/shell/GameSettings.h"
 #include "game/shell/Loading.h"
 #include "game/shell/PLoader.h"
+#include "framework/platform/RKLog.h"
 
 #include <utility>
 
@@ -20,7 +20,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kLogTag = "RKUtils";
 
 const PLoader homePageLoader(Common::HOME_PAGE, &P000::createScene, &P000::asyncLoadSceneResource);
 
@@ -76,7 +75,7 @@ void P000::dressSkeletons() {
     auto dress = [this](const char* name, const auto& slots) {
         RKSkeletonAnimation* skeleton = sceneJson->getSubSkeleton(name);
         if (!skeleton) {
-            engine::Log::debugf(kLogTag, "%s: %s", "P000::initSceneJson", (std::string("no skeleton ") + name).c_str());
+            RKLog::line("P000::initSceneJson", std::string("no skeleton ") + name);
             return;
         }
         for (const SlotDress& item : slots) {
@@ -90,7 +89,7 @@ void P000::dressSkeletons() {
 void P000::initSceneAni() {
     RKSprite* play = sceneJson ? sceneJson->getSubSprite("play") : nullptr;
     if (!play) {
-        engine::Log::debugf(kLogTag, "%s: %s", "P000::initSceneAni", "no play button");
+        RKLog::line("P000::initSceneAni", "no play button");
         return;
     }
     play->runAction(engine::RepeatForever::create(

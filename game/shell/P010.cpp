@@ -2,7 +2,6 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
-#include "engine/core/Log.h"
 #include "engine/core/WeakPtr.h"
 #include "engine/storage/UserDefault.h"
 #include "framework/layout/RKLayerJson.h"
@@ -12,6 +11,7 @@
 #include "framework/platform/RKUtils.h"
 #include "game/shell/Loading.h"
 #include "game/shell/PLoader.h"
+#include "framework/platform/RKLog.h"
 
 #include <algorithm>
 
@@ -19,7 +19,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kLogTag = "RKUtils";
 // Icon user tags.
 constexpr float kDark = 1;
 constexpr float kLit = 0;
@@ -32,7 +31,7 @@ std::string levelText(int level) { return RKUtils::stringAddInt("level", level, 
 void swapLevelImage(RKSprite* sprite, const std::string& from, const std::string& to) {
     std::string file = sprite->getSpriteFileName();
     if (!RKUtils::replace(file, from.c_str(), to.c_str())) {
-        engine::Log::debugf(kLogTag, "%s: %s", "P010", ("no " + from + " in " + file).c_str());
+        RKLog::line("P010", "no " + from + " in " + file);
         return;
     }
     sprite->loadSpriteTexture(file, false, true);
@@ -81,7 +80,7 @@ RKSprite* P010::layoutSprite(const char* prefix, int number) const {
     }
     RKSprite* sprite = sceneJson->getSubSprite(RKUtils::stringAddInt(prefix, number, 3));
     if (!sprite) {
-        engine::Log::debugf(kLogTag, "%s: %s %d", "P010", (std::string("no ") + prefix).c_str(), number);
+        RKLog::line("P010", std::string("no ") + prefix + " " + std::to_string(number));
     }
     return sprite;
 }
@@ -163,7 +162,7 @@ void P010::playCurtain(const char* animation) {
         if (RKSkeletonAnimation* curtain = sceneJson->getSubSkeleton(half)) {
             curtain->playAnimation(animation, false, 0);
         } else {
-            engine::Log::debugf(kLogTag, "%s: %s", "P010", (std::string("no curtain ") + half).c_str());
+            RKLog::line("P010", std::string("no curtain ") + half);
         }
     }
 }
@@ -208,7 +207,7 @@ void P010::playCelebration() {
     const Vec2 centre = sceneJson->convertToNodeSpace(Vec2(window.width / 2, window.height / 2));
     if (!RKUtils::playParticle("particles/tongguan.plist", sceneJson, CELEBRATION_Z_ORDER, true, false, centre, 1.0f,
                                0.0f)) {
-        engine::Log::debugf(kLogTag, "%s: %s", "P010", "missing particles/tongguan.plist");
+        RKLog::line("P010", "missing particles/tongguan.plist");
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
-#include "engine/core/Log.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
@@ -19,6 +18,7 @@
 #include "game/shell/ConfigLanguageSetting.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/Loading.h"
+#include "framework/platform/RKLog.h"
 
 #include <algorithm>
 #include <numeric>
@@ -31,7 +31,6 @@ int PBase::s_selectCrownInt = 1;
 
 namespace {
 
-constexpr const char* kLogTag = "RKUtils";
 constexpr int kQuitAction = 16;
 constexpr int kMailAction = 2;
 constexpr int kVersionAction = 18;
@@ -68,7 +67,7 @@ std::string joinBarFields(const char* function, std::initializer_list<std::strin
     bool first = true;
     for (std::string_view field : fields) {
         if (field.find('|') != std::string_view::npos) {
-            engine::Log::debugf(kLogTag, "%s: %s", function, "a field holds the separator '|'");
+            RKLog::line(function, "a field holds the separator '|'");
         }
         if (!first) {
             joined += '|';
@@ -87,7 +86,7 @@ PBase::~PBase() = default;
 
 engine::Scene* PBase::wrapInScene(PBase* layer, bool setUp) {
     if (!setUp) {
-        engine::Log::debugf(kLogTag, "%s: %s %d", "createScene", "the scene's set-up failed", layer->getGameNumber());
+        RKLog::line("createScene", "the scene's set-up failed " + std::to_string(layer->getGameNumber()));
     }
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(layer);
@@ -164,7 +163,7 @@ void PBase::onSceneExit() {
 }
 
 void PBase::releaseUnusedResources(const char* caller) {
-    engine::Log::debugf(kLogTag, "%s: %s", caller, "------------- PBase: release unused resource.------------- ");
+    RKLog::line(caller, "------------- PBase: release unused resource.------------- ");
     RKSkeletonDataCache::getInstance()->removeUnusedSkeletonData();
     engine::Director::getInstance()->purgeCachedData();
 }
@@ -177,7 +176,7 @@ void PBase::initSceneJson(const std::string& file) {
     }
     RKLayerJson* layout = RKLayerJson::create(file);
     if (!layout) {
-        engine::Log::debugf(kLogTag, "%s: %s", "initSceneJson", ("cannot read " + file).c_str());
+        RKLog::line("initSceneJson", "cannot read " + file);
         return;
     }
     layout->setIgnoreAnchorPointForPosition(false);
@@ -358,7 +357,7 @@ void PBase::showSnapshot(const char* frameFile) {
         addChild(frame, SNAPSHOT_Z_ORDER);
         frameRect = frame->getBoundingBox();
     } else if (frameFile) {
-        engine::Log::debugf(kLogTag, "%s: %s", "showSnapshot", (std::string("cannot load ") + frameFile).c_str());
+        RKLog::line("showSnapshot", std::string("cannot load ") + frameFile);
     }
     engine::Sprite* watermark = engine::Sprite::create("appIcon.png");
     if (watermark) {
@@ -383,7 +382,7 @@ void PBase::showSnapshot(const char* frameFile) {
     onSnapshotAfter();
     // No panel to close: give the scene its chrome back now rather than never.
     if (!snapshotLayer || !snapshotLayer->isVisible()) {
-        engine::Log::debugf(kLogTag, "%s: %s", "showSnapshot", "no screenshot panel shown");
+        RKLog::line("showSnapshot", "no screenshot panel shown");
         restoreChrome();
     }
 }
@@ -419,7 +418,7 @@ void PBase::onSnapshotClick(engine::Node* node, RKTouchEvent*) {
         Common::sound.play("Common:button");
         const std::string path = RKUtils::saveLastScreenShot(true, false);
         if (path.empty()) {
-            engine::Log::debugf(kLogTag, "%s: %s", "onSnapshotClick", "no screenshot saved: no mail sent");
+            RKLog::line("onSnapshotClick", "no screenshot saved: no mail sent");
             break;
         }
         const std::string body = "Look at the best app for you!\n\nIt's the most fun Kids game.\n\nHere is a link to "
@@ -432,7 +431,7 @@ void PBase::onSnapshotClick(engine::Node* node, RKTouchEvent*) {
         Common::sound.play("Common:button");
         const std::string path = RKUtils::saveLastScreenShot(true, false);
         if (path.empty()) {
-            engine::Log::debugf(kLogTag, "%s: %s", "onSnapshotClick", "no screenshot saved: nothing shared");
+            RKLog::line("onSnapshotClick", "no screenshot saved: nothing shared");
             break;
         }
         RKUtils::sharePhoto(path.c_str(), "", GameSettings::get().socialNetworkAppId.c_str());
@@ -461,7 +460,7 @@ RKLayerJson* PBase::createCentredLayout(const std::string& file) {
     Common::sound.play("Common:windowIn");
     RKLayerJson* layout = RKLayerJson::create(file);
     if (!layout) {
-        engine::Log::debugf(kLogTag, "%s: %s", "createLayout", ("cannot read " + file).c_str());
+        RKLog::line("createLayout", "cannot read " + file);
         return nullptr;
     }
     layout->setIgnoreAnchorPointForPosition(false);
@@ -481,7 +480,7 @@ KVModalDialog* PBase::createInfoDialog(const char* closeSound) {
             part, [this, closeSound](engine::Node* node, RKTouchEvent*) { onInfoDialogClick(node, closeSound); }, 2, 0,
             true);
         if (!button) {
-            engine::Log::debugf(kLogTag, "%s: %s", "showInfoDialog", (std::string("no part ") + part).c_str());
+            RKLog::line("showInfoDialog", std::string("no part ") + part);
         }
     }
     if (engine::Node* close = layout->getSubNode("close")) {

@@ -4,7 +4,6 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
-#include "engine/core/Log.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/ParticleSystemQuad.h"
 #include "engine/storage/UserDefault.h"
@@ -13,18 +12,14 @@
 #include "framework/nodes/RKSprite.h"
 #include "framework/platform/RKUtils.h"
 #include "game/shell/Loading.h"
+#include "framework/platform/RKLog.h"
 
 using engine::Vec2;
 
 namespace {
 
-constexpr const char* kLogTag = "RKUtils";
 constexpr int kFinishDialogMaskOpacity = 150;
 constexpr int kLastScene = 9;
-
-void logMissing(const char* function, const std::string& what) {
-    engine::Log::debugf(kLogTag, "%s: %s", function, ("missing " + what).c_str());
-}
 
 // Finishing these scenes opens the finish dialog at once.
 bool opensDialogAtFinish(GameNumber finished) {
@@ -45,7 +40,7 @@ void PBase::showStarAni(RKSprite* star) {
     const engine::Size size = star->getContentSize();
     if (!RKUtils::playParticle("particles/star.plist", star, 0, true, false, Vec2(size.width / 2, size.height / 2),
                                1.0f, 0.0f)) {
-        logMissing("showStarAni", "particles/star.plist");
+        RKLog::line("showStarAni", "missing particles/star.plist");
     }
     star->setUserString("get");
     star->runAction(engine::Sequence::create(engine::ScaleTo::create(0, 0), engine::Show::create(),
@@ -57,7 +52,7 @@ engine::ParticleSystem* PBase::playParticle(engine::Node* node, const std::strin
     engine::ParticleSystem* particle =
         RKUtils::playParticle(file.c_str(), node, PARTICLE_Z_ORDER, true, false, position, 1.0f, 0.0f);
     if (!particle) {
-        logMissing("playParticle", file);
+        RKLog::line("playParticle", "missing " + file);
     }
     Common::sound.play("Common:bling");
     return particle;
@@ -81,7 +76,7 @@ RKSprite* PBase::showNextButton(GameNumber finished, int, bool prize) {
         engine::ParticleSystem* particle = RKUtils::playParticle("particles/next.plist", button, -1, false, false,
                                                                  Vec2(size.width / 2, size.height / 2), 1.0f, 0.0f);
         if (!particle) {
-            logMissing("showNextButton", "particles/next.plist");
+            RKLog::line("showNextButton", "missing particles/next.plist");
         }
         Common::sound.play("Common:finish");
         if (finished == 8 || finished == kLastScene) {
@@ -91,7 +86,7 @@ RKSprite* PBase::showNextButton(GameNumber finished, int, bool prize) {
             Common::sound.stop("Common:finish");
         }
     } else {
-        logMissing("showNextButton", "button/next.png");
+        RKLog::line("showNextButton", "missing button/next.png");
     }
 
     advanceProgress(finished);
@@ -109,7 +104,7 @@ RKSprite* PBase::showNextButton(GameNumber finished, int, bool prize) {
             if (engine::ParticleSystemQuad* particle = frameJson->getSubParticle("finishTaskParticle")) {
                 particle->stopSystem();
             } else {
-                logMissing("showNextButton", "finishTaskParticle");
+                RKLog::line("showNextButton", "missing finishTaskParticle");
             }
         }
     }
@@ -149,7 +144,7 @@ bool PBase::openFinishDialog() {
     }
     changeScenePic();
     if (!frameJson->setSubNodeOnClick("ok", [](engine::Node*, RKTouchEvent*) { goToSceneMap(); }, 2, 0, true)) {
-        logMissing("openFinishDialog", "ok");
+        RKLog::line("openFinishDialog", "missing ok");
     }
     return true;
 }
@@ -178,7 +173,7 @@ void PBase::showFrameTopOfScene(const std::string& file, int maskOpacity) {
 void PBase::changeScenePic() {
     RKSprite* picture = frameJson ? frameJson->getSubSprite("scenePic") : nullptr;
     if (!picture) {
-        logMissing("changeScenePic", "scenePic");
+        RKLog::line("changeScenePic", "missing scenePic");
         return;
     }
     picture->loadSpriteTexture(RKUtils::stringAddInt("game/common/pass/", finishedGameNumber, 1) + ".png", false, true);
