@@ -128,13 +128,7 @@ void Director::mainLoop(std::int64_t dtMicros) {
 }
 
 void Director::mainLoopFixedStep() {
-    const double intervalMicros = _animationInterval * static_cast<double>(Clock::kMicrosPerSecond);
-    auto boundary = [intervalMicros](std::uint64_t k) {
-        return std::llround(static_cast<double>(k) * intervalMicros);
-    };
-    std::int64_t dt = boundary(_fixedStepIndex + 1) - boundary(_fixedStepIndex);
-    ++_fixedStepIndex;
-    mainLoop(dt);
+    mainLoop(Clock::fixedStepMicros(_fixedStepIndex++, _animationInterval));
 }
 
 void Director::drawScene() {

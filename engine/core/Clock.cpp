@@ -48,4 +48,10 @@ double Clock::microsToSeconds(std::int64_t micros) {
     return static_cast<double>(micros) / static_cast<double>(kMicrosPerSecond);
 }
 
+std::int64_t Clock::fixedStepMicros(std::uint64_t index, double intervalSeconds) {
+    const double intervalMicros = intervalSeconds * static_cast<double>(kMicrosPerSecond);
+    auto boundary = [intervalMicros](std::uint64_t k) { return std::llround(static_cast<double>(k) * intervalMicros); };
+    return boundary(index + 1) - boundary(index);
+}
+
 } // namespace engine

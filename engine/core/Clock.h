@@ -23,6 +23,9 @@ public:
     // CPU time the calling thread has used, for frame statistics (not a "now").
     static std::int64_t threadCpuMicros();
     static double microsToSeconds(std::int64_t micros);
+    // The length of step `index` (from 0) of a fixed frame interval: each step ends on the whole
+    // microsecond nearest to (index + 1) intervals, so n steps always add up to n intervals.
+    static std::int64_t fixedStepMicros(std::uint64_t index, double intervalSeconds = 1.0 / 60.0);
 };
 
 } // namespace engine

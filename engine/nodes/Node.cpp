@@ -2,6 +2,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/core/Angle.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
@@ -15,8 +16,6 @@
 namespace engine {
 
 namespace {
-
-constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
 
 // One counter for every parent: arrival order only has to be increasing among siblings.
 std::uint32_t nextOrderOfArrival() {
@@ -394,8 +393,8 @@ const Mat4& Node::getNodeToParentTransform() const {
         return _transform;
     }
     // Clockwise degrees: rotation-skew x turns the y axis, rotation-skew y the x axis.
-    float radiansX = _rotationX * kRadiansPerDegree;
-    float radiansY = _rotationY * kRadiansPerDegree;
+    float radiansX = _rotationX * RADIANS_PER_DEGREE;
+    float radiansY = _rotationY * RADIANS_PER_DEGREE;
     float a = std::cos(radiansY) * _scaleX;
     float b = -std::sin(radiansY) * _scaleX;
     float c = std::sin(radiansX) * _scaleY;
@@ -403,8 +402,8 @@ const Mat4& Node::getNodeToParentTransform() const {
 
     if (_skewX != 0.0f || _skewY != 0.0f) {
         // The skew acts on the node's own space, before scale and rotation.
-        float tanX = std::tan(_skewX * kRadiansPerDegree);
-        float tanY = std::tan(_skewY * kRadiansPerDegree);
+        float tanX = std::tan(_skewX * RADIANS_PER_DEGREE);
+        float tanY = std::tan(_skewY * RADIANS_PER_DEGREE);
         float skewedA = a + c * tanY;
         float skewedB = b + d * tanY;
         float skewedC = a * tanX + c;

@@ -1,5 +1,6 @@
 #include "engine/nodes/ParticleSystem.h"
 
+#include "engine/core/Angle.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
@@ -7,17 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace engine {
 
 namespace {
 
 const char* const kTag = "Particle";
-
-float radians(float degrees) {
-    return degrees * std::numbers::pi_v<float> / 180.0f;
-}
 
 float clampUnit(float value) {
     return std::clamp(value, 0.0f, 1.0f);
@@ -217,14 +213,14 @@ void ParticleSystem::initParticle(Particle& p) {
     p.rotation = c.startSpin + c.startSpinVar * random();
     p.deltaRotation = (c.endSpin + c.endSpinVar * random() - p.rotation) / life;
 
-    float angle = radians(c.angle + c.angleVar * random());
+    float angle = (c.angle + c.angleVar * random()) * RADIANS_PER_DEGREE;
     if (c.mode == ParticleConfig::Mode::GRAVITY) {
         float speed = c.speed + c.speedVar * random();
         p.dir = Vec2(std::cos(angle), std::sin(angle)) * speed;
         p.radialAccel = c.radialAccel + c.radialAccelVar * random();
         p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVar * random();
         if (c.rotationIsDir) {
-            p.rotation = -p.dir.getAngle() * 180.0f / std::numbers::pi_v<float>;
+            p.rotation = -p.dir.getAngle() * DEGREES_PER_RADIAN;
         }
     } else {
         p.radius = c.startRadius + c.startRadiusVar * random();
@@ -232,7 +228,7 @@ void ParticleSystem::initParticle(Particle& p) {
                             ? 0
                             : (c.endRadius + c.endRadiusVar * random() - p.radius) / life;
         p.angle = angle;
-        p.degreesPerSecond = radians(c.rotatePerSecond + c.rotatePerSecondVar * random());
+        p.degreesPerSecond = (c.rotatePerSecond + c.rotatePerSecondVar * random()) * RADIANS_PER_DEGREE;
     }
 }
 
@@ -286,7 +282,7 @@ void ParticleSystem::rebuildQuads() {
         _batch.addQuad(Rect(center.x - half, center.y - half, p.size, p.size), source, color);
         if (p.rotation != 0) {
             V3F_C4B_T2F_Quad& quad = _batch.quads().back();
-            float r = -radians(p.rotation);
+            float r = -p.rotation * RADIANS_PER_DEGREE;
             float cr = std::cos(r), sr = std::sin(r);
             for (V3F_C4B_T2F* vertex : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
                 float dx = vertex->vertices.x - center.x, dy = vertex->vertices.y - center.y;

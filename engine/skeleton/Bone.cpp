@@ -1,16 +1,10 @@
 #include "engine/skeleton/Bone.h"
 
+#include "engine/core/Angle.h"
+
 #include <cmath>
-#include <numbers>
 
 namespace engine {
-
-namespace {
-
-constexpr float DEGREES_TO_RADIANS = std::numbers::pi_v<float> / 180.0f;
-constexpr float RADIANS_TO_DEGREES = 180.0f / std::numbers::pi_v<float>;
-
-} // namespace
 
 Bone::Bone(const BoneData& data, Bone* parent) : _data(&data), _parent(parent) {
     setToSetupPose();
@@ -27,8 +21,8 @@ void Bone::setToSetupPose() {
 }
 
 void Bone::updateWorldTransform(float skeletonX, float skeletonY) {
-    float rotationX = (_rotation + _shearX) * DEGREES_TO_RADIANS;
-    float rotationY = (_rotation + 90.0f + _shearY) * DEGREES_TO_RADIANS;
+    float rotationX = (_rotation + _shearX) * RADIANS_PER_DEGREE;
+    float rotationY = (_rotation + 90.0f + _shearY) * RADIANS_PER_DEGREE;
     float la = std::cos(rotationX) * _scaleX;
     float lb = std::cos(rotationY) * _scaleY;
     float lc = std::sin(rotationX) * _scaleX;
@@ -52,11 +46,11 @@ void Bone::updateWorldTransform(float skeletonX, float skeletonY) {
 }
 
 float Bone::getWorldRotationX() const {
-    return std::atan2(_c, _a) * RADIANS_TO_DEGREES;
+    return std::atan2(_c, _a) * DEGREES_PER_RADIAN;
 }
 
 float Bone::getWorldRotationY() const {
-    return std::atan2(_d, _b) * RADIANS_TO_DEGREES - 90.0f;
+    return std::atan2(_d, _b) * DEGREES_PER_RADIAN - 90.0f;
 }
 
 float Bone::getWorldScaleX() const {

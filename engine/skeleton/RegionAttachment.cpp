@@ -1,9 +1,9 @@
 #include "engine/skeleton/RegionAttachment.h"
 
+#include "engine/core/Angle.h"
 #include "engine/skeleton/Bone.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace engine {
 
@@ -28,7 +28,7 @@ void RegionAttachment::updateOffset() {
     float bottom = -_height / 2 * _scaleY + static_cast<float>(r.offsetY) * regionScaleY;
     float right = left + static_cast<float>(r.width) * regionScaleX;
     float top = bottom + static_cast<float>(r.height) * regionScaleY;
-    float radians = _rotation * std::numbers::pi_v<float> / 180.0f;
+    float radians = _rotation * RADIANS_PER_DEGREE;
     float cosine = std::cos(radians), sine = std::sin(radians);
     const float corners[8] = {left, bottom, left, top, right, top, right, bottom};
     for (int i = 0; i < 8; i += 2) {

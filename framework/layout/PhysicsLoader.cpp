@@ -2,8 +2,8 @@
 
 #include "engine/core/Value.h"
 #include "engine/storage/FileUtils.h"
-#include "framework/platform/RKUtils.h"
 #include "framework/platform/RKLog.h"
+#include "framework/platform/RKUtils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,8 +12,8 @@
 #include "framework/nodes/KVToolbar.h"
 #include "framework/nodes/RKButton.h"
 #include "framework/nodes/RKCreate.h"
-#include "framework/platform/RKUtils.h"
 #include "framework/platform/RKLog.h"
+#include "framework/platform/RKUtils.h"
 
 using engine::Rect;
 using engine::Size;

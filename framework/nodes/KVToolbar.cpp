@@ -5,8 +5,8 @@
 #include "engine/events/EventListenerKeyboard.h"
 #include "framework/nodes/RKButton.h"
 #include "framework/nodes/RKCreate.h"
-#include "framework/platform/RKUtils.h"
 #include "framework/platform/RKLog.h"
+#include "framework/platform/RKUtils.h"
 
 using engine::EventKeyboard;
 

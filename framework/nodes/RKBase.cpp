@@ -15,6 +15,7 @@
 #include "engine/actions/Show.h"
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
+#include "engine/core/Angle.h"
 #include "engine/core/Vector.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
@@ -31,8 +32,8 @@
 #include "engine/scheduler/Scheduler.h"
 #include "framework/nodes/RKActionSetEnabled.h"
 #include "framework/nodes/RKTouchEvent.h"
-#include "framework/platform/RKUtils.h"
 #include "framework/platform/RKLog.h"
+#include "framework/platform/RKUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,6 @@ int RKBase::globalMovingTouchId = -1;
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29578;
 
 // Counter of the keys under which endThisTouch schedules its ends.
 int s_endTouchCounter = 0;
@@ -103,7 +103,7 @@ float pinchScale(float current, double factor, float minScale, float maxScale) {
 double pinchAngle(const Vec2& first, const Vec2& second) {
     const double dx = static_cast<double>(second.x) - first.x;
     const double dy = static_cast<double>(second.y) - first.y;
-    const double a = std::atan2(std::fabs(dy), std::fabs(dx)) * kDegreesPerRadian;
+    const double a = std::atan2(std::fabs(dy), std::fabs(dx)) * engine::DEGREES_PER_RADIAN;
     if (dx < 0 && dy > 0) {
         return 180 - a;
     }

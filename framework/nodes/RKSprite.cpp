@@ -7,8 +7,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 #include "framework/nodes/RKCreate.h"
-#include "framework/platform/RKUtils.h"
 #include "framework/platform/RKLog.h"
+#include "framework/platform/RKUtils.h"
 
 #include <memory>
 

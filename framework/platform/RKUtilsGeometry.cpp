@@ -4,6 +4,7 @@
 #include "engine/actions/Place.h"
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
+#include "engine/core/Angle.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/TransitionFade.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kDegreesPerRadian = 57.29578f;
 
 struct ViewAxis {
     float scale = 1.0f;
@@ -251,7 +251,7 @@ void RKUtils::setNodeAnchorPoint2(Node* node, const Vec2& anchor) {
 // ---- angles
 
 float RKUtils::radianToDegree(float r) {
-    return r * kDegreesPerRadian;
+    return r * engine::DEGREES_PER_RADIAN;
 }
 
 float RKUtils::degreeToRadian(float d) {

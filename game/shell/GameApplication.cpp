@@ -2,10 +2,10 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
+#include "framework/platform/RKLog.h"
 #include "framework/platform/RKUtils.h"
 #include "game/shell/Common.h"
 #include "game/shell/Splash.h"
-#include "framework/platform/RKLog.h"
 
 namespace {
 

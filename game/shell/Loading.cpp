@@ -10,9 +10,9 @@
 #include "framework/layout/RKLayerJsonPreload.h"
 #include "framework/layout/RKSkeletonDataCache.h"
 #include "framework/nodes/RKCreate.h"
+#include "framework/platform/RKLog.h"
 #include "framework/platform/RKUtils.h"
 #include "game/shell/PLoader.h"
-#include "framework/platform/RKLog.h"
 
 using engine::Vec2;
 

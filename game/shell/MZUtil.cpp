@@ -6,6 +6,7 @@
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"
 #include "engine/app/Director.h"
+#include "engine/core/Angle.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Value.h"
 #include "engine/nodes/Node.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr float DEGREES_PER_RADIAN = 57.29578f;
 constexpr int FINISH_PARTICLE_Z = 1000;
 
 void setAutoRegisterTouch(engine::Node* node, bool on) {
@@ -200,7 +200,7 @@ float MZUtil::getDistanceOfTwoPoint(const engine::Vec2& a, const engine::Vec2& b
 
 float MZUtil::getDegreesOfTwoPoint(const engine::Vec2& a, const engine::Vec2& b) {
     const engine::Vec2 d = a - b;
-    return -std::atan2(d.y, d.x) * DEGREES_PER_RADIAN;
+    return -std::atan2(d.y, d.x) * engine::DEGREES_PER_RADIAN;
 }
 
 engine::RenderTexture* MZUtil::addRenderToNode(engine::Node* node) {

@@ -8,10 +8,11 @@
 #include "framework/layout/RKLayerJsonPreload.h"
 #include "framework/layout/RKSkeletonAnimation.h"
 #include "framework/nodes/RKSprite.h"
+#include "framework/platform/RKLog.h"
 #include "framework/platform/RKUtils.h"
 #include "game/shell/Loading.h"
 #include "game/shell/PLoader.h"
-#include "framework/platform/RKLog.h"
+#include "game/shell/ProgressKeys.h"
 
 #include <algorithm>
 
@@ -55,9 +56,9 @@ bool P010::setUpScene() {
 void P010::initSceneJson(const std::string& file) {
     PBase::initSceneJson(file);
     engine::UserDefault* store = engine::UserDefault::getInstance();
-    _litCount = store->getIntegerForKey("lightSceneCount", 1);
-    _frontier = store->getIntegerForKey("getSceneNo", 1);
-    _win = store->getBoolForKey("isWinEnterMain", false);
+    _litCount = store->getIntegerForKey(ProgressKeys::LIGHT_SCENE_COUNT, 1);
+    _frontier = store->getIntegerForKey(ProgressKeys::SCENE_NO, 1);
+    _win = store->getBoolForKey(ProgressKeys::IS_WIN_ENTER_MAIN, false);
 
     // With a fresh unlock the newly reached icon and its arrow start dark and light up after the entrance.
     const int firstDarkIcon = std::max(1, _win ? _frontier : _frontier + 1);
@@ -180,7 +181,7 @@ void P010::setLayoutEnabled(bool on) {
 void P010::onSceneShown() {
     PBase::onSceneShown();
     engine::UserDefault* store = engine::UserDefault::getInstance();
-    if (store->getBoolForKey("isWinEnterMain", false)) {
+    if (store->getBoolForKey(ProgressKeys::IS_WIN_ENTER_MAIN, false)) {
         runAction(engine::Sequence::create(engine::CallFunc::create([this] {
                                                openCurtain();
                                                setLayoutEnabled(false);
@@ -192,9 +193,9 @@ void P010::onSceneShown() {
                                            engine::DelayTime::create(CURTAIN_WAIT),
                                            engine::CallFunc::create([this] { showSceneIconAni(); })));
     }
-    if (store->getBoolForKey("finishAllGame", false)) {
+    if (store->getBoolForKey(ProgressKeys::FINISH_ALL_GAME, false)) {
         playCelebration();
-        store->setBoolForKey("finishAllGame", false);
+        store->setBoolForKey(ProgressKeys::FINISH_ALL_GAME, false);
         store->flush();
     }
 }
@@ -253,7 +254,7 @@ void P010::showWinSceneIcon() {
 void P010::onSceneExit() {
     PBase::onSceneExit();
     engine::UserDefault* store = engine::UserDefault::getInstance();
-    store->setIntegerForKey("lightSceneCount", _litCount);
-    store->setBoolForKey("isWinEnterMain", false);
+    store->setIntegerForKey(ProgressKeys::LIGHT_SCENE_COUNT, _litCount);
+    store->setBoolForKey(ProgressKeys::IS_WIN_ENTER_MAIN, false);
     store->flush();
 }

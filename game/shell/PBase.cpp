@@ -14,11 +14,11 @@
 #include "framework/nodes/KVToolbar.h"
 #include "framework/nodes/RKButton.h"
 #include "framework/nodes/RKSprite.h"
+#include "framework/platform/RKLog.h"
 #include "framework/platform/RKUtils.h"
 #include "game/shell/ConfigLanguageSetting.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/Loading.h"
-#include "framework/platform/RKLog.h"
 
 #include <algorithm>
 #include <numeric>

@@ -10,9 +10,10 @@
 #include "framework/layout/RKLayerJson.h"
 #include "framework/nodes/KVModalDialog.h"
 #include "framework/nodes/RKSprite.h"
+#include "framework/platform/RKLog.h"
 #include "framework/platform/RKUtils.h"
 #include "game/shell/Loading.h"
-#include "framework/platform/RKLog.h"
+#include "game/shell/ProgressKeys.h"
 
 using engine::Vec2;
 
@@ -113,18 +114,18 @@ RKSprite* PBase::showNextButton(GameNumber finished, int, bool prize) {
 
 void PBase::advanceProgress(GameNumber finished) {
     engine::UserDefault* store = engine::UserDefault::getInstance();
-    const int frontier = store->getIntegerForKey("getSceneNo", 1);
+    const int frontier = store->getIntegerForKey(ProgressKeys::SCENE_NO, 1);
     if (frontier != finished) {
         return;
     }
     const int next = frontier + 1;
     const bool win = next != Common::SCENE_MAP;
     if (!win) {
-        store->setBoolForKey("finishAllGame", true);
+        store->setBoolForKey(ProgressKeys::FINISH_ALL_GAME, true);
     }
-    store->setIntegerForKey("getSceneNo", next);
-    store->setIntegerForKey("lightSceneCount", next);
-    store->setBoolForKey("isWinEnterMain", win);
+    store->setIntegerForKey(ProgressKeys::SCENE_NO, next);
+    store->setIntegerForKey(ProgressKeys::LIGHT_SCENE_COUNT, next);
+    store->setBoolForKey(ProgressKeys::IS_WIN_ENTER_MAIN, win);
     store->flush();
 }
 

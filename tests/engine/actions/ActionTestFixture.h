@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Clock.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
@@ -40,9 +41,7 @@ protected:
 
     void step(int ticks = 1) {
         for (int i = 0; i < ticks; ++i) {
-            ++tickNumber;
-            Scheduler::getInstance()->tick(std::llround(tickNumber * 1e6 / 60) -
-                                           std::llround((tickNumber - 1) * 1e6 / 60));
+            Scheduler::getInstance()->tick(Clock::fixedStepMicros(tickNumber++));
         }
     }
     // The tick that is running, or the last one between ticks (the first tick is 1).

@@ -1,3 +1,4 @@
+#include "engine/core/Clock.h"
 #include "engine/scheduler/Scheduler.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ protected:
 
     void step(int ticks = 1) {
         for (int i = 0; i < ticks; ++i, ++frame) {
-            scheduler->tick(std::llround((frame + 1) * 1e6 / 60) - std::llround(frame * 1e6 / 60));
+            scheduler->tick(Clock::fixedStepMicros(frame));
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Clock.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
@@ -47,9 +48,7 @@ protected:
     // The director's fixed step: n ticks are exactly n/60 s.
     void tick(int count = 1) {
         for (int i = 0; i < count; ++i) {
-            std::int64_t dt = std::llround((_ticks + 1) * 1e6 / 60.0) - std::llround(_ticks * 1e6 / 60.0);
-            ++_ticks;
-            Scheduler::getInstance()->tick(dt);
+            Scheduler::getInstance()->tick(Clock::fixedStepMicros(_ticks++));
         }
     }
 

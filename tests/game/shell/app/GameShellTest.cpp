@@ -23,6 +23,7 @@
 #include "game/shell/P010.h"
 #include "game/shell/PBase.h"
 #include "game/shell/PLoader.h"
+#include "game/shell/ProgressKeys.h"
 #include "game/shell/Splash.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,9 @@ public:
 
 void storeProgress(int frontier, int lit, bool win) {
     UserDefault* store = UserDefault::getInstance();
-    store->setIntegerForKey("getSceneNo", frontier);
-    store->setIntegerForKey("lightSceneCount", lit);
-    store->setBoolForKey("isWinEnterMain", win);
+    store->setIntegerForKey(ProgressKeys::SCENE_NO, frontier);
+    store->setIntegerForKey(ProgressKeys::LIGHT_SCENE_COUNT, lit);
+    store->setBoolForKey(ProgressKeys::IS_WIN_ENTER_MAIN, win);
 }
 
 int storedInt(const char* key) { return UserDefault::getInstance()->getIntegerForKey(key, -99); }
@@ -261,8 +262,8 @@ TEST_F(GameShellTest, AFreshUnlockLightsTheArrowThenTheIconOnceAndLeavingClearsT
 
     pressKey(EventKeyboard::KeyCode::KEY_BACK);
     ASSERT_NE(waitFor<P000>(), nullptr) << [this] { std::string all; for (auto& l : logLines()) all += l + "\n"; return all; }();
-    EXPECT_FALSE(storedBool("isWinEnterMain"));
-    EXPECT_EQ(storedInt("lightSceneCount"), 4);
+    EXPECT_FALSE(storedBool(ProgressKeys::IS_WIN_ENTER_MAIN));
+    EXPECT_EQ(storedInt(ProgressKeys::LIGHT_SCENE_COUNT), 4);
     P010* again = goToMap();
     EXPECT_TRUE(isLit(again->getSceneIcon(4)));
     EXPECT_TRUE(isDark(again->getSceneIcon(5)));
@@ -270,7 +271,7 @@ TEST_F(GameShellTest, AFreshUnlockLightsTheArrowThenTheIconOnceAndLeavingClearsT
 
 TEST_F(GameShellTest, AtTheEndOfTheStoryTheMapKeepsTheStoredTenAndCelebratesOnce) {
     storeProgress(10, 10, false);
-    UserDefault::getInstance()->setBoolForKey("finishAllGame", true);
+    UserDefault::getInstance()->setBoolForKey(ProgressKeys::FINISH_ALL_GAME, true);
     launchToHomePage();
     P010* map = goToMap();
     ASSERT_NE(map, nullptr);
@@ -278,11 +279,11 @@ TEST_F(GameShellTest, AtTheEndOfTheStoryTheMapKeepsTheStoredTenAndCelebratesOnce
         EXPECT_TRUE(isLit(map->getSceneIcon(scene))) << scene;
     }
     EXPECT_NE(map->getSceneJson()->getChildByName("particles/tongguan.plist"), nullptr);
-    EXPECT_FALSE(storedBool("finishAllGame"));
+    EXPECT_FALSE(storedBool(ProgressKeys::FINISH_ALL_GAME));
     pressKey(EventKeyboard::KeyCode::KEY_BACK);
     ASSERT_NE(waitFor<P000>(), nullptr);
-    EXPECT_EQ(storedInt("getSceneNo"), 10);
-    EXPECT_EQ(storedInt("lightSceneCount"), 10);
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 10);
+    EXPECT_EQ(storedInt(ProgressKeys::LIGHT_SCENE_COUNT), 10);
 }
 
 TEST_F(GameShellTest, ADarkIconWithTheLitCountAtTenHintsNothingAndChangesNothing) {
@@ -298,8 +299,8 @@ TEST_F(GameShellTest, ADarkIconWithTheLitCountAtTenHintsNothingAndChangesNothing
     EXPECT_TRUE(map->getSceneJson()->isEnabled());
     pressKey(EventKeyboard::KeyCode::KEY_BACK);
     ASSERT_NE(waitFor<P000>(), nullptr);
-    EXPECT_EQ(storedInt("getSceneNo"), 5);
-    EXPECT_EQ(storedInt("lightSceneCount"), 10);
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 5);
+    EXPECT_EQ(storedInt(ProgressKeys::LIGHT_SCENE_COUNT), 10);
 }
 
 // ---- the scene base and the finish flow
@@ -314,9 +315,9 @@ TEST_F(GameShellTest, FinishingAtTheFrontierStoresProgressAndTheNextButtonLeadsT
     EXPECT_EQ(next->getParent(), scene->getUILayer());
     EXPECT_TRUE(next->isVisible());
     EXPECT_EQ(scene->frameDialog.get(), nullptr);
-    EXPECT_EQ(storedInt("getSceneNo"), 4);
-    EXPECT_EQ(storedInt("lightSceneCount"), 4);
-    EXPECT_TRUE(storedBool("isWinEnterMain"));
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 4);
+    EXPECT_EQ(storedInt(ProgressKeys::LIGHT_SCENE_COUNT), 4);
+    EXPECT_TRUE(storedBool(ProgressKeys::IS_WIN_ENTER_MAIN));
 
     step(1);
     clearCalls();
@@ -345,15 +346,15 @@ TEST_F(GameShellTest, ProgressMovesOnlyAtTheFrontierAndStopsAtTen) {
     for (const Case& c : {Case{7, 3, 7, false, false}, Case{9, 9, 10, false, true}, Case{10, 9, 10, false, false}}) {
         SCOPED_TRACE(c.finished);
         storeProgress(c.frontier, c.frontier, false);
-        UserDefault::getInstance()->setBoolForKey("finishAllGame", false);
+        UserDefault::getInstance()->setBoolForKey(ProgressKeys::FINISH_ALL_GAME, false);
         PlayScene<3>* scene = enterPlayScene<3>();
         ASSERT_NE(scene, nullptr);
         RKSprite* next = scene->showNextButton(c.finished, 0, false);
         ASSERT_NE(next, nullptr);
-        EXPECT_EQ(storedInt("getSceneNo"), c.frontierAfter);
-        EXPECT_EQ(storedInt("lightSceneCount"), c.frontierAfter);
-        EXPECT_EQ(storedBool("isWinEnterMain"), c.win);
-        EXPECT_EQ(storedBool("finishAllGame"), c.all);
+        EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), c.frontierAfter);
+        EXPECT_EQ(storedInt(ProgressKeys::LIGHT_SCENE_COUNT), c.frontierAfter);
+        EXPECT_EQ(storedBool(ProgressKeys::IS_WIN_ENTER_MAIN), c.win);
+        EXPECT_EQ(storedBool(ProgressKeys::FINISH_ALL_GAME), c.all);
         // Scenes 8 and 9 finish without the button's particle.
         EXPECT_EQ(next->getChildByName("particles/next.plist") == nullptr, c.finished == 9);
         restart();
@@ -370,7 +371,7 @@ TEST_F(GameShellTest, SceneOneOpensTheFinishDialogAtOnceAndTheBackKeyLeavesTheNe
     ASSERT_NE(scene->frameJson.get(), nullptr);
     ASSERT_NE(scene->frameDialog.get(), nullptr);
     EXPECT_EQ(scene->frameJson->getSubSprite("scenePic")->getSpriteFileName(), "game/common/pass/1.png");
-    EXPECT_EQ(storedInt("getSceneNo"), 2);
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 2);
     advance(1);
     EXPECT_TRUE(scene->frameDialog->isShown());
 
