@@ -1,4 +1,4 @@
-#include "tests/game/shell/app/GameShellFixture.h"
+#include "tests/support/SceneFixture.h"
 
 #include "engine/actions/ActionManager.h"
 #include "engine/core/AutoreleasePool.h"
@@ -50,16 +50,6 @@ public:
     }
 };
 
-void storeProgress(int frontier, int lit, bool win) {
-    UserDefault* store = UserDefault::getInstance();
-    store->setIntegerForKey(ProgressKeys::SCENE_NO, frontier);
-    store->setIntegerForKey(ProgressKeys::LIGHT_SCENE_COUNT, lit);
-    store->setBoolForKey(ProgressKeys::IS_WIN_ENTER_MAIN, win);
-}
-
-int storedInt(const char* key) { return UserDefault::getInstance()->getIntegerForKey(key, -99); }
-bool storedBool(const char* key) { return UserDefault::getInstance()->getBoolForKey(key, false); }
-
 bool isDark(RKSprite* sprite) {
     return sprite->getUserTag() == 1 && sprite->getSpriteFileName().find("_1.png") != std::string::npos;
 }
@@ -67,8 +57,13 @@ bool isLit(RKSprite* sprite) {
     return sprite->getUserTag() != 1 && sprite->getSpriteFileName().find("_1.png") == std::string::npos;
 }
 
-class GameShellTest : public GameShellFixture {
+class GameShellTest : public SceneFixture {
 protected:
+    void storeProgress(int frontier, int lit, bool win) {
+        seedProgress(frontier, lit);
+        UserDefault::getInstance()->setBoolForKey(ProgressKeys::IS_WIN_ENTER_MAIN, win);
+    }
+
     // The home page, then a play scene of number N put on the stage directly.
     template <GameNumber N>
     PlayScene<N>* enterPlayScene() {
@@ -81,10 +76,6 @@ protected:
     P010* goToMap() {
         EXPECT_TRUE(Loading::gotoScene(Common::SCENE_MAP, nullptr, false));
         return waitFor<P010>();
-    }
-
-    bool isTransitionRunning() const {
-        return dynamic_cast<engine::TransitionScene*>(director()->getRunningScene()) != nullptr;
     }
 };
 
