@@ -134,7 +134,10 @@ TEST_F(GameShellTest, OnlyALongAbsenceAsksForTheResumeInterstitialAndTheSessionC
 
 TEST_F(GameShellTest, EveryRegisteredSceneHasItsEntryAndTheFirstRegistrationWins) {
     const std::vector<GameNumber> numbers = PLoader::getRegisteredNumbers();
-    for (GameNumber expected : {Common::HOME_PAGE, Common::SCENE_MAP}) {
+    // The home page, the map and the scene of every scene library the game links.
+    std::vector<GameNumber> expectedNumbers{GAME_SCENE_NUMBERS};
+    expectedNumbers.insert(expectedNumbers.end(), {Common::HOME_PAGE, Common::SCENE_MAP});
+    for (GameNumber expected : expectedNumbers) {
         EXPECT_NE(std::find(numbers.begin(), numbers.end(), expected), numbers.end()) << expected;
     }
     for (GameNumber number : numbers) {
