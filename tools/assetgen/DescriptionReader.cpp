@@ -25,6 +25,19 @@ std::string fail(const std::string& where, const std::string& what) {
     return where + ": " + what;
 }
 
+// A picture that a node, a track or a particle names: the labelled shape, unless an image statement
+// said otherwise.
+ImageSpec derivedImage(const std::string& path, int width, int height, std::vector<std::string> variants,
+                       const std::string& where) {
+    ImageSpec image;
+    image.path = path;
+    image.width = width;
+    image.height = height;
+    image.variants = std::move(variants);
+    image.source = where;
+    return image;
+}
+
 } // namespace
 
 struct DescriptionReader::Cursor {
@@ -124,16 +137,8 @@ bool DescriptionReader::readStatement(Cursor& cursor, std::string& error) {
     if (keyword == "shapes") {
         return readShapes(line, cursor, error);
     }
-    if (keyword == "image" && w.size() >= 3 && WordParser::isSize(w[2])) {
-        auto size = *WordParser::size(w[2]);
-        std::vector<std::string> variants(w.begin() + 3, w.end());
-        for (const auto& v : variants) {
-            if (v.empty() || v[0] != '_') {
-                error = fail(line.where, "image variants are suffixes starting with \"_\": " + v);
-                return false;
-            }
-        }
-        return addImage(w[1], size.first, size.second, variants, line.where, error);
+    if (keyword == "image") {
+        return readImage(line, error);
     }
     if (keyword == "sound" && w.size() == 3 && WordParser::number(w[2]) && *WordParser::number(w[2]) > 0) {
         _pack.sounds.push_back({w[1], *WordParser::number(w[2])});
@@ -160,6 +165,43 @@ bool DescriptionReader::readStatement(Cursor& cursor, std::string& error) {
     return false;
 }
 
+bool DescriptionReader::readImage(const Line& line, std::string& error) {
+    const auto& w = line.words;
+    auto size = w.size() >= 3 ? WordParser::size(w[2]) : std::nullopt;
+    if (!size) {
+        error = fail(line.where, "expected: image <path> <width>x<height> [clear | border=<pixels>] [_suffix ...]");
+        return false;
+    }
+    ImageSpec image = derivedImage(w[1], size->first, size->second, {}, line.where);
+    image.stated = true;
+    bool clear = false;
+    std::optional<int> border;
+    for (std::size_t i = 3; i < w.size(); ++i) {
+        const std::string& word = w[i];
+        if (word.size() > 1 && word[0] == '_') {
+            image.variants.push_back(word);
+        } else if (word == "clear") {
+            clear = true;
+        } else if (word.rfind("border=", 0) == 0) {
+            border = WordParser::integer(word.substr(7)).value_or(0);
+        } else {
+            error = fail(line.where, "an image takes clear, border=<pixels> and suffixes starting with \"_\": " + word);
+            return false;
+        }
+    }
+    if (clear && border) {
+        error = fail(line.where, "an image is either clear or a frame, not both");
+        return false;
+    }
+    if (border && (*border < 1 || 2 * *border >= std::min(image.width, image.height))) {
+        error = fail(line.where, "a frame's border is a pixel width above 0 that leaves a transparent middle");
+        return false;
+    }
+    image.fill = clear ? ImageSpec::Fill::Clear : border ? ImageSpec::Fill::Frame : ImageSpec::Fill::Shape;
+    image.border = border.value_or(0);
+    return addImage(std::move(image), error);
+}
+
 bool DescriptionReader::readLayout(const Line& head, Cursor& cursor, std::string& error) {
     const auto& w = head.words;
     if (w.size() < 3 || !WordParser::isSize(w[2])) {
@@ -176,6 +218,15 @@ bool DescriptionReader::readLayout(const Line& head, Cursor& cursor, std::string
     layout.root.height = size.second;
     layout.root.source = head.where;
     auto options = WordParser::options(w, 3);
+    for (const auto& [key, value] : options) {
+        if (key != "duration" && key != "speed" && (key != "img" || value.empty())) {
+            error = fail(head.where, "a layout line takes duration=<frames>, speed=<s> and img=<root picture>: " + key);
+            return false;
+        }
+    }
+    if (options.count("img")) {
+        layout.root.options["img"] = options["img"];
+    }
     if (options.count("duration")) {
         auto frames = WordParser::integer(options["duration"]);
         auto speed = WordParser::number(options.count("speed") ? options["speed"] : "1");
@@ -369,9 +420,8 @@ bool DescriptionReader::readSkeletonLine(const Line& line, SkeletonSpec& skeleto
         skeleton.skins.push_back(std::move(skin));
         return true;
     }
-    if (keyword == "event" && w.size() == 2) {
-        skeleton.events.push_back(w[1]);
-        return true;
+    if (keyword == "event" && w.size() >= 2) {
+        return readEvent(line, skeleton, error);
     }
     if (keyword == "anim" && w.size() >= 3 && WordParser::number(w[2]) && *WordParser::number(w[2]) > 0) {
         AnimationSpec animation;
@@ -400,7 +450,8 @@ bool DescriptionReader::readSkeletonLine(const Line& line, SkeletonSpec& skeleto
             auto time = colon == std::string::npos ? std::nullopt : WordParser::number(item.substr(0, colon));
             std::string name = colon == std::string::npos ? "" : item.substr(colon + 1);
             if (!time || *time < 0 || *time > animation.seconds ||
-                std::find(skeleton.events.begin(), skeleton.events.end(), name) == skeleton.events.end()) {
+                std::none_of(skeleton.events.begin(), skeleton.events.end(),
+                             [&](const EventDataSpec& event) { return event.name == name; })) {
                 error = fail(line.where, "events are <seconds>:<declared event> within the animation: " + item);
                 return false;
             }
@@ -411,6 +462,30 @@ bool DescriptionReader::readSkeletonLine(const Line& line, SkeletonSpec& skeleto
     }
     error = fail(line.where, "cannot read skeleton line \"" + keyword + "\"");
     return false;
+}
+
+bool DescriptionReader::readEvent(const Line& line, SkeletonSpec& skeleton, std::string& error) {
+    EventDataSpec event;
+    event.name = line.words[1];
+    if (std::any_of(skeleton.events.begin(), skeleton.events.end(),
+                    [&](const EventDataSpec& known) { return known.name == event.name; })) {
+        error = fail(line.where, "event " + event.name + " is declared twice");
+        return false;
+    }
+    for (const auto& [key, value] : WordParser::options(line.words, 2)) {
+        auto integer = key == "int" ? WordParser::integer(value) : std::nullopt;
+        auto number = key == "float" ? WordParser::number(value) : std::nullopt;
+        if (key != "string" && !integer && !number) {
+            error = fail(line.where, "an event takes int=<integer>, float=<number> and string=<text>: " + key + "=" +
+                                         value);
+            return false;
+        }
+        event.intValue = integer.value_or(event.intValue);
+        event.floatValue = number.value_or(event.floatValue);
+        event.stringValue = key == "string" ? value : event.stringValue;
+    }
+    skeleton.events.push_back(std::move(event));
+    return true;
 }
 
 bool DescriptionReader::readShapes(const Line& head, Cursor& cursor, std::string& error) {
@@ -483,22 +558,25 @@ bool DescriptionReader::readShapesLine(const Line& line, ShapesSpec& shapes, std
     return true;
 }
 
-bool DescriptionReader::addImage(const std::string& path, int width, int height,
-                                 const std::vector<std::string>& variants, const std::string& where,
-                                 std::string& error) {
+bool DescriptionReader::addImage(ImageSpec image, std::string& error) {
     auto known = std::find_if(_pack.images.begin(), _pack.images.end(),
-                              [&](const ImageSpec& image) { return image.path == path; });
+                              [&](const ImageSpec& other) { return other.path == image.path; });
     if (known == _pack.images.end()) {
-        _pack.images.push_back({path, width, height, variants, where});
+        _pack.images.push_back(std::move(image));
         return true;
     }
-    if (known->width != width || known->height != height) {
-        error = fail(where, path + " is " + std::to_string(width) + "x" + std::to_string(height) + " here but " +
-                                std::to_string(known->width) + "x" + std::to_string(known->height) + " at " +
-                                known->source);
+    // Statements come before what nodes derive, so a derived mention takes the stated picture as it is.
+    if (image.stated && known->stated) {
+        error = fail(image.source, image.path + " is described twice, first at " + known->source);
         return false;
     }
-    for (const auto& variant : variants) {
+    if (known->width != image.width || known->height != image.height) {
+        error = fail(image.source, image.path + " is " + std::to_string(image.width) + "x" +
+                                       std::to_string(image.height) + " here but " + std::to_string(known->width) +
+                                       "x" + std::to_string(known->height) + " at " + known->source);
+        return false;
+    }
+    for (const auto& variant : image.variants) {
         if (std::find(known->variants.begin(), known->variants.end(), variant) == known->variants.end()) {
             known->variants.push_back(variant);
         }
@@ -529,7 +607,8 @@ bool DescriptionReader::deriveNode(NodeSpec& node, int& nextActionTag, std::stri
             error = fail(node.source, node.name + ": a node with a picture needs img=<path> and a size");
             return false;
         }
-        if (!addImage(image, static_cast<int>(node.width), static_cast<int>(node.height), variants, node.source,
+        if (!addImage(derivedImage(image, static_cast<int>(node.width), static_cast<int>(node.height), variants,
+                                   node.source),
                       error)) {
             return false;
         }
@@ -537,7 +616,8 @@ bool DescriptionReader::deriveNode(NodeSpec& node, int& nextActionTag, std::stri
     for (const auto& track : node.tracks) {
         for (const auto& frame : track.frames) {
             if (track.property == "FileData" &&
-                !addImage(frame.value, static_cast<int>(node.width), static_cast<int>(node.height), {}, node.source,
+                !addImage(derivedImage(frame.value, static_cast<int>(node.width), static_cast<int>(node.height), {},
+                                       node.source),
                           error)) {
                 return false;
             }
@@ -577,7 +657,7 @@ bool DescriptionReader::finish(std::string* error) {
     std::string message;
     addFont("fonts/DejaVuSans.ttf");
     for (const auto& particle : _pack.particles) {
-        if (!addImage(particle.texture, 32, 32, {}, particle.path, message)) {
+        if (!addImage(derivedImage(particle.texture, 32, 32, {}, particle.path), message)) {
             break;
         }
     }
@@ -595,16 +675,17 @@ bool DescriptionReader::finish(std::string* error) {
             deriveNode(layout.root, nextActionTag, message);
         }
     }
-    for (const auto& skeleton : _pack.skeletons) {
-        if (message.empty()) {
-            unique(skeleton.path);
+    auto eachUnique = [&](const auto& outputs) {
+        for (const auto& output : outputs) {
+            if (message.empty()) {
+                unique(output.path);
+            }
         }
-    }
-    for (const auto& sound : _pack.sounds) {
-        if (message.empty()) {
-            unique(sound.path);
-        }
-    }
+    };
+    eachUnique(_pack.skeletons);
+    eachUnique(_pack.sounds);
+    eachUnique(_pack.particles);
+    eachUnique(_pack.shapes);
     if (!message.empty() && error) {
         *error = message;
     }

@@ -102,9 +102,32 @@ ImagePainter::Canvas ImagePainter::blank(int width, int height) {
 
 void ImagePainter::paintShape(Canvas& canvas, int x, int y, int width, int height, Rgb colour,
                               const std::string& name) const {
+    const double shorter = std::min(width, height) / 2.0;
+    fillRounded(canvas, x, y, width, height, {shorter * 0.35, std::max(1.0, shorter * 0.06)}, colour);
+    if (!name.empty() && _face) {
+        writeText(canvas, x, y, width, height, name, inkOn(colour));
+    }
+}
+
+void ImagePainter::paintFrame(Canvas& canvas, int border, Rgb colour, const std::string& name) const {
+    fillRounded(canvas, 0, 0, canvas.width, canvas.height, {border * 0.5, std::max(1.0, border * 0.1)}, colour);
+    for (int row = border; row < canvas.height - border; ++row) {
+        auto* first = &canvas.rgba[(static_cast<std::size_t>(row) * static_cast<std::size_t>(canvas.width) +
+                                    static_cast<std::size_t>(border)) * 4];
+        std::fill(first, first + static_cast<std::size_t>(canvas.width - 2 * border) * 4, std::uint8_t{0});
+    }
+    if (!name.empty() && _face) {
+        writeText(canvas, 0, 0, canvas.width, border, name, inkOn(colour));
+    }
+}
+
+ImagePainter::Rgb ImagePainter::inkOn(Rgb colour) {
+    return luminance(colour) > 0.55 ? Rgb{0.05, 0.05, 0.05} : Rgb{1, 1, 1};
+}
+
+void ImagePainter::fillRounded(Canvas& canvas, int x, int y, int width, int height, Corners corners, Rgb colour) {
     const double halfW = width / 2.0, halfH = height / 2.0;
-    const double radius = std::min(halfW, halfH) * 0.35;
-    const double rim = std::max(1.0, std::min(halfW, halfH) * 0.06);
+    const double radius = corners.radius;
     const Rgb rimColour{colour.r * 0.6, colour.g * 0.6, colour.b * 0.6};
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
@@ -117,7 +140,7 @@ void ImagePainter::paintShape(Canvas& canvas, int x, int y, int width, int heigh
             if (coverage <= 0) {
                 continue;
             }
-            const Rgb& c = distance > -rim ? rimColour : colour;
+            const Rgb& c = distance > -corners.rim ? rimColour : colour;
             auto* p = &canvas.rgba[(static_cast<std::size_t>(y + row) * static_cast<std::size_t>(canvas.width) +
                                     static_cast<std::size_t>(x + col)) * 4];
             p[0] = byte(c.r);
@@ -125,10 +148,6 @@ void ImagePainter::paintShape(Canvas& canvas, int x, int y, int width, int heigh
             p[2] = byte(c.b);
             p[3] = byte(coverage);
         }
-    }
-    if (!name.empty() && _face) {
-        Rgb ink = luminance(colour) > 0.55 ? Rgb{0.05, 0.05, 0.05} : Rgb{1, 1, 1};
-        writeText(canvas, x, y, width, height, name, ink);
     }
 }
 

@@ -7,8 +7,9 @@
 
 namespace assetgen {
 
-// Paints the placeholder pictures: a flat rounded shape in a colour taken from a hash of the picture's
-// path, with a darker rim and the picture's name written across it, so a screenshot shows what is where.
+// Paints the placeholder pictures: a flat rounded shape (or a hollow frame) in a colour taken from a hash
+// of the picture's path, with a darker rim and the picture's name written across it, so a screenshot
+// shows what is where.
 class ImagePainter {
 public:
     struct Canvas {
@@ -37,8 +38,19 @@ public:
     // The rounded shape filling the rectangle (x, y from the top left); labelled when a name is given and
     // fits at a readable size.
     void paintShape(Canvas& canvas, int x, int y, int width, int height, Rgb colour, const std::string& name) const;
+    // A hollow frame over the whole canvas: a band of `border` pixels along its edges with slightly
+    // rounded outer corners, the middle left fully transparent, the name written in the top band when it
+    // fits. The border leaves a middle (2 * border below both sides).
+    void paintFrame(Canvas& canvas, int border, Rgb colour, const std::string& name) const;
 
 private:
+    struct Corners {
+        double radius = 0; // of the outer corners, pixels
+        double rim = 0;    // width of the darker edge, pixels
+    };
+    static void fillRounded(Canvas& canvas, int x, int y, int width, int height, Corners corners, Rgb colour);
+    // Black or white, whichever reads on the colour.
+    static Rgb inkOn(Rgb colour);
     void writeText(Canvas& canvas, int x, int y, int width, int height, const std::string& text, Rgb ink) const;
     struct Face;
     std::unique_ptr<Face> _face;

@@ -7,6 +7,7 @@
 #include "engine/nodes/ParticleConfig.h"
 #include "engine/render/Image.h"
 #include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/EventData.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/storage/FileUtils.h"
 
@@ -61,8 +62,12 @@ void PackChecker::checkEntry(const std::string& kind, const std::string& path) {
         checkParticle(path);
     } else if (kind == "shapes") {
         checkShapes(path);
-    } else if (kind == "image") {
-        checkImage(path);
+    } else if (kind == PackGenerator::kImageKind) {
+        decodeImage(path);
+    } else if (kind == PackGenerator::kClearImageKind) {
+        checkClearImage(path);
+    } else if (kind == PackGenerator::kFrameImageKind) {
+        checkFrameImage(path);
     } else if (kind == "sound") {
         checkSound(path);
     } else if (kind == "font") {
@@ -95,6 +100,7 @@ void PackChecker::checkLayout(const std::string& path) {
         problem(path + ": has no \"Content\" -> \"Content\" -> \"ObjectData\"");
         return;
     }
+    checkRootPicture(*root, path);
     std::map<int, int> nodeTags; // action tag -> number of nodes carrying it
     std::vector<int> trackTags;
     checkReferences(*content, path, nodeTags, trackTags);
@@ -103,6 +109,19 @@ void PackChecker::checkLayout(const std::string& path) {
             problem(path + ": a track's action tag " + std::to_string(tag) + " is carried by " +
                     std::to_string(nodeTags[tag]) + " nodes; animated nodes need a unique non-zero tag");
         }
+    }
+}
+
+void PackChecker::checkRootPicture(const engine::Json& root, const std::string& layout) {
+    const engine::Json* file = root.getItem("FileData");
+    const char* picture = file ? file->getString("Path", "") : "";
+    if (!*picture || !requireFile(picture, layout)) {
+        return;
+    }
+    auto image = decodeImage(picture);
+    const engine::Json* size = root.getItem("Size");
+    if (image && (!size || image->getWidth() != size->getInt("X", 0) || image->getHeight() != size->getInt("Y", 0))) {
+        problem(layout + ": the root picture " + picture + " does not cover the root");
     }
 }
 
@@ -162,6 +181,27 @@ void PackChecker::checkSkeleton(const std::string& path) {
     if (bones.empty() || bones.front().name != "root") {
         problem(path + ": the first bone is not \"root\"");
     }
+    checkEventValues(path, *data);
+}
+
+void PackChecker::checkEventValues(const std::string& path, const engine::SkeletonData& data) {
+    std::string json = engine::FileUtils::getInstance()->getStringFromFile(fullPath(path));
+    auto document = engine::Json::parse(json.data(), json.size());
+    const engine::Json* events = document ? document->getItem("events") : nullptr;
+    for (const engine::Json* written = events ? events->child() : nullptr; written; written = written->next()) {
+        const engine::Json* integer = written->getItem("int");
+        const engine::Json* number = written->getItem("float");
+        const engine::Json* text = written->getItem("string");
+        const bool typed = integer && integer->type() == engine::Json::Type::Number && number &&
+                           number->type() == engine::Json::Type::Number && text &&
+                           text->type() == engine::Json::Type::String;
+        const engine::EventData* read = data.findEvent(written->name());
+        if (!typed || !read || read->intValue != integer->valueInt() || read->floatValue != number->valueFloat() ||
+            read->stringValue != text->valueString()) {
+            problem(path + ": event \"" + written->name() +
+                    "\" does not carry an int, a float and a string that read back through the runtime");
+        }
+    }
 }
 
 void PackChecker::checkParticle(const std::string& path) {
@@ -196,10 +236,39 @@ void PackChecker::checkShapes(const std::string& path) {
     }
 }
 
-void PackChecker::checkImage(const std::string& path) {
-    engine::Image image;
-    if (!image.initWithImageFile(fullPath(path), false) || image.getWidth() <= 0) {
+engine::RefPtr<engine::Image> PackChecker::decodeImage(const std::string& path) {
+    auto image = engine::RefPtr<engine::Image>::adopt(new engine::Image());
+    if (!image->initWithImageFile(fullPath(path), false) || image->getWidth() <= 0) {
         problem(path + ": does not decode as a picture");
+        return nullptr;
+    }
+    return image;
+}
+
+void PackChecker::checkClearImage(const std::string& path) {
+    auto image = decodeImage(path);
+    for (int y = 0; image && y < image->getHeight(); ++y) {
+        for (int x = 0; x < image->getWidth(); ++x) {
+            if (image->getPixel(x, y).a != 0) {
+                problem(path + ": a clear picture has a visible pixel at " + std::to_string(x) + "," +
+                        std::to_string(y));
+                return;
+            }
+        }
+    }
+}
+
+void PackChecker::checkFrameImage(const std::string& path) {
+    auto image = decodeImage(path);
+    if (!image) {
+        return;
+    }
+    const int w = image->getWidth(), h = image->getHeight();
+    const bool hollow = image->getPixel(w / 2, h / 2).a == 0;
+    const bool banded = image->getPixel(w / 2, 1).a == 255 && image->getPixel(w / 2, h - 2).a == 255 &&
+                        image->getPixel(1, h / 2).a == 255 && image->getPixel(w - 2, h / 2).a == 255;
+    if (!hollow || !banded) {
+        problem(path + ": a frame is opaque along its edges and transparent in its middle");
     }
 }
 

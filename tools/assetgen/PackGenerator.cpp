@@ -141,25 +141,42 @@ bool PackGenerator::writeImage(const std::string& fullPath, const ImagePainter::
 
 bool PackGenerator::generateImage(const ImageSpec& spec, const std::string& suffix) {
     const std::string path = PackPaths::withSuffix(spec.path, suffix);
-    const std::string stamp = stampOf(std::string(kPictureVersion) + "|" + path + "|" + std::to_string(spec.width) +
-                                      "x" + std::to_string(spec.height) + "|" + _fontFile);
-    return produce("image", path, stamp, [&](const std::string& fullPath) {
+    const std::string kind = manifestKind(spec.fill);
+    const std::string stamp = stampOf(std::string(kPictureVersion) + "|" + kind + "|" + std::to_string(spec.border) +
+                                      "|" + path + "|" + std::to_string(spec.width) + "x" +
+                                      std::to_string(spec.height) + "|" + _fontFile);
+    return produce(kind, path, stamp, [&](const std::string& fullPath) {
         auto canvas = ImagePainter::blank(spec.width, spec.height);
         // Variants keep the hue of the picture they belong to.
         auto colour = ImagePainter::colourForPath(spec.path);
         if (!suffix.empty()) {
             colour = ImagePainter::toneForSuffix(colour, suffix);
         }
-        _painter.paintShape(canvas, 0, 0, spec.width, spec.height, colour, PackPaths::stem(path));
+        if (spec.fill == ImageSpec::Fill::Shape) {
+            _painter.paintShape(canvas, 0, 0, spec.width, spec.height, colour, PackPaths::stem(path));
+        } else if (spec.fill == ImageSpec::Fill::Frame) {
+            _painter.paintFrame(canvas, spec.border, colour, PackPaths::stem(path));
+        }
         return writeImage(fullPath, canvas);
     });
+}
+
+const char* PackGenerator::manifestKind(ImageSpec::Fill fill) {
+    switch (fill) {
+    case ImageSpec::Fill::Clear:
+        return kClearImageKind;
+    case ImageSpec::Fill::Frame:
+        return kFrameImageKind;
+    default:
+        return kImageKind;
+    }
 }
 
 bool PackGenerator::generateSkeleton(const SkeletonSpec& skeleton) {
     auto files = SkeletonWriter::write(skeleton, _painter);
     produceText("skeleton", skeleton.path, files.jsonText);
     produceText("atlas", files.atlasPath, files.atlasText);
-    return produce("image", files.pagePath, stampOf(std::string(kPictureVersion) + files.atlasText + _fontFile),
+    return produce(kImageKind, files.pagePath, stampOf(std::string(kPictureVersion) + files.atlasText + _fontFile),
                    [&](const std::string& fullPath) { return writeImage(fullPath, files.page); });
 }
 

@@ -18,6 +18,10 @@ class PackGenerator {
 public:
     static constexpr const char* kManifestName = ".assetgen-manifest";
     static constexpr const char* kStampsName = ".assetgen-stamps";
+    // Manifest kinds of pictures: the labelled shape, a fully transparent picture, a hollow frame.
+    static constexpr const char* kImageKind = "image";
+    static constexpr const char* kClearImageKind = "clear-image";
+    static constexpr const char* kFrameImageKind = "frame-image";
 
     explicit PackGenerator(std::string packDir);
     // The font used to write names on pictures and copied as the pack's fonts.
@@ -36,6 +40,7 @@ private:
     bool writeImage(const std::string& fullPath, const ImagePainter::Canvas& canvas);
     bool writeBytes(const std::string& fullPath, const std::vector<unsigned char>& bytes);
     bool generateImage(const ImageSpec& image, const std::string& suffix);
+    static const char* manifestKind(ImageSpec::Fill fill);
     bool generateSkeleton(const SkeletonSpec& skeleton);
     bool generateSound(const SoundSpec& sound);
     void readStamps();

@@ -11,9 +11,16 @@ namespace assetgen {
 using Options = std::map<std::string, std::string>; // key=value words; a bare word maps to ""
 
 struct ImageSpec {
+    // What is painted: the labelled rounded shape, nothing at all (every pixel fully transparent), or a
+    // hollow frame whose middle is transparent.
+    enum class Fill { Shape, Clear, Frame };
+
     std::string path;
     int width = 0;
     int height = 0;
+    Fill fill = Fill::Shape;
+    int border = 0; // frames: the width of the painted band, in pixels
+    bool stated = false; // named by an image statement, not only derived from a node or a particle
     // Suffixes inserted before the extension ("_selected", "_1", ...), each written as its own file.
     std::vector<std::string> variants;
     std::string source; // file:line of the first mention, for error messages
@@ -94,6 +101,14 @@ struct SkinSpec {
     std::vector<std::string> slots; // slots that get this skin's own picture
 };
 
+// An event a skeleton declares, with the values every key of it carries.
+struct EventDataSpec {
+    std::string name;
+    int intValue = 0;
+    double floatValue = 0;
+    std::string stringValue;
+};
+
 struct SkeletonEventSpec {
     double time = 0;
     std::string name;
@@ -115,7 +130,7 @@ struct SkeletonSpec {
     std::vector<BoneSpec> bones; // "root" first
     std::vector<SlotSpec> slots;
     std::vector<SkinSpec> skins;
-    std::vector<std::string> events;
+    std::vector<EventDataSpec> events;
     std::vector<AnimationSpec> animations;
 };
 

@@ -200,8 +200,11 @@ std::string SkeletonWriter::jsonText(const SkeletonSpec& skeleton) {
 
     if (!skeleton.events.empty()) {
         JsonText& events = document.set("events", JsonText::object());
-        for (const auto& name : skeleton.events) {
-            events.set(name, JsonText::object());
+        for (const auto& spec : skeleton.events) {
+            JsonText& event = events.set(spec.name, JsonText::object());
+            event.set("int", spec.intValue);
+            event.set("float", spec.floatValue);
+            event.set("string", spec.stringValue);
         }
     }
 

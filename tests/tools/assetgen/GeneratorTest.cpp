@@ -7,6 +7,11 @@
 
 #include "engine/json/Json.h"
 #include "engine/nodes/ParticleConfig.h"
+#include "engine/render/Image.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonJson.h"
 #include "engine/storage/FileUtils.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +29,8 @@ const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 const char* const kFixture = R"(
 image button/next.png 60x40 _selected
+image game/a/none.png 8x8 clear
+image game/a/frame.png 120x160 border=20 _selected
 sound sound/tick.mp3 0.3
 sound sound/snap.wav 0.5
 particle particles/spark.plist duration=0.5 count=10
@@ -33,12 +40,13 @@ shapes game/world.plist ptm=32
     poly 0,0 32,32 0,32 friction=0.9
   body world
     circle 16 64,32 sensor
-layout game/json/a.json 768x1363 duration=60
+layout game/json/a.json 768x1363 duration=60 img=game/a/room.png
   range wave 10 40
   sprite bg 384,681.5 768x1363 img=game/a/bg.png
   button go 100,100 120x60 img=game/a/go.png pressed
   skeleton hero 300,300 json=game/a/hero.json anim=idle
   particle spark 10,10 plist=particles/spark.plist
+  sprite photo 400,400 120x160 img=game/a/frame.png
   sprite star 200,200 50x50 img=game/a/star.png
     @Position 0=200,200 40=200,260
     @FrameEvent 40=starDone
@@ -46,8 +54,9 @@ skeleton game/a/hero.json 100x200
   bone body root 0,0
   slot body body 0,100 80x200
   box hit body 0,100 80x200
-  event step
-  anim idle 1.5 events=0.75:step
+  event step int=-3 float=0.25 string="left foot"
+  event plain
+  anim idle 1.5 events=0.75:step,1.0:plain
 )";
 
 class Fixture : public ::testing::Test {
@@ -128,6 +137,18 @@ TEST(DescriptionReader, RefusesWhatItCannotWriteNamingTheLine) {
         {"shapes w.plist\n  body b\n  poly 0,0 1,1\n", "t.desc:3"},
         {"image a.png 10x10\n\timage b.png 4x4\n", "t.desc:2"},
         {"sound a.mp3 0\n", "t.desc:1"},
+        {"image a.png 10x10 clear border=2\n", "t.desc:1"},
+        {"image a.png 10x10 border=5\n", "t.desc:1"}, // no middle left
+        {"image a.png 10x10 border=0\n", "t.desc:1"},
+        {"image a.png 10x10 border=thin\n", "t.desc:1"},
+        {"image a.png 10x10 hollow\n", "t.desc:1"},
+        {"image a.png 10x10\nimage a.png 10x10 clear\n", "t.desc:2"},
+        {"layout a.json 10x10 image=a.png\n", "t.desc:1"},
+        {"layout a.json 10x10 img=\n", "t.desc:1"},
+        {"skeleton s.json 10x10\n  event e int=1.5\n", "t.desc:2"},
+        {"skeleton s.json 10x10\n  event e float=half\n", "t.desc:2"},
+        {"skeleton s.json 10x10\n  event e text=a\n", "t.desc:2"},
+        {"skeleton s.json 10x10\n  event e\n  event e string=again\n", "t.desc:3"},
     };
     for (const auto& c : cases) {
         assetgen::DescriptionReader reader;
@@ -144,6 +165,9 @@ TEST(DescriptionReader, RefusesContradictionsAcrossFiles) {
         "layout l.json 10x10\n  particle p 1,1 plist=nowhere.plist\n",
         "layout l.json 10x10\n  button b 1,1\n",
         "sound a.mp3 1\nsound a.mp3 2\n",
+        "particle p.plist\nparticle p.plist count=3\n",
+        "shapes w.plist\n  body b\n    circle 4 0,0\nshapes w.plist\n  body c\n    circle 4 0,0\n",
+        "layout l.json 10x10 img=bg.png\nimage bg.png 12x12\n", // the root picture is the root's size
     };
     for (const char* text : cases) {
         assetgen::DescriptionReader reader;
@@ -207,6 +231,74 @@ TEST_F(Fixture, WritesFilesTheEngineReadersAcceptAndTheCheckPasses) {
     EXPECT_EQ(circle.at("circle").asValueMap().at("position").asString(), "{64,32}");
 }
 
+TEST_F(Fixture, ClearPicturesAndFramesReadBackWithTheirAlpha) {
+    ASSERT_GT(generate(), 0);
+    auto decoded = [&](const std::string& path) {
+        auto image = engine::RefPtr<engine::Image>::adopt(new engine::Image());
+        EXPECT_TRUE(image->initWithImageFile(pack() + "/" + path, false)) << path;
+        return image;
+    };
+    auto none = decoded("game/a/none.png");
+    ASSERT_EQ(none->getWidth(), 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(none->getPixel(x, y).a, 0) << x << "," << y;
+        }
+    }
+    // The band of 20 pixels is opaque, the middle fully transparent, in the picture and its variant;
+    // the layout node that shows the frame takes it as stated.
+    for (const char* path : {"game/a/frame.png", "game/a/frame_selected.png"}) {
+        SCOPED_TRACE(path);
+        auto frame = decoded(path);
+        ASSERT_EQ(frame->getWidth(), 120);
+        ASSERT_EQ(frame->getHeight(), 160);
+        for (auto [x, y] : {std::pair{60, 2}, {60, 157}, {2, 80}, {117, 80}, {19, 80}, {60, 19}}) {
+            EXPECT_EQ(frame->getPixel(x, y).a, 255) << x << "," << y;
+        }
+        for (auto [x, y] : {std::pair{60, 80}, {20, 20}, {99, 139}, {20, 80}, {60, 139}}) {
+            EXPECT_EQ(frame->getPixel(x, y).a, 0) << x << "," << y;
+        }
+    }
+    EXPECT_NE(decoded("game/a/frame.png")->getPixel(60, 2), decoded("game/a/frame_selected.png")->getPixel(60, 2));
+}
+
+TEST_F(Fixture, EventsCarryTheirIntFloatAndStringThroughTheRuntime) {
+    ASSERT_GT(generate(), 0);
+    std::string error;
+    auto atlas = engine::Atlas::createFromFile(pack() + "/game/a/hero.atlas", nullptr,
+                                               engine::Atlas::TextureLookup::FindOnly, &error);
+    auto data = atlas ? engine::SkeletonJson::readFile(pack() + "/game/a/hero.json", atlas, 1.0f, &error) : nullptr;
+    ASSERT_TRUE(data) << error;
+    engine::Skeleton skeleton(data);
+    engine::AnimationState state(data);
+    struct Heard {
+        std::string name;
+        int intValue;
+        float floatValue;
+        std::string stringValue;
+    };
+    std::vector<Heard> heard;
+    state.setListener([&](engine::TrackEntry&, engine::AnimationEventType type, const engine::SkeletonEvent* event,
+                          int) {
+        if (type == engine::AnimationEventType::Event) {
+            heard.push_back({event->data->name, event->intValue, event->floatValue, event->stringValue});
+        }
+    });
+    ASSERT_TRUE(state.setAnimation(0, "idle", false));
+    for (int frame = 0; frame < 70; ++frame) {
+        state.update(1.0f / 60, skeleton);
+    }
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].name, "step");
+    EXPECT_EQ(heard[0].intValue, -3);
+    EXPECT_FLOAT_EQ(heard[0].floatValue, 0.25f);
+    EXPECT_EQ(heard[0].stringValue, "left foot");
+    EXPECT_EQ(heard[1].name, "plain");
+    EXPECT_EQ(heard[1].intValue, 0);
+    EXPECT_FLOAT_EQ(heard[1].floatValue, 0.0f);
+    EXPECT_EQ(heard[1].stringValue, "");
+}
+
 TEST_F(Fixture, KeepsWhatDidNotChangeAndRemovesWhatIsNoLongerDescribed) {
     ASSERT_GT(generate(), 0);
     EXPECT_EQ(generate(), 0);
@@ -249,6 +341,30 @@ TEST_F(Fixture, CheckNamesMissingFilesDamagedReadersAndSharedActionTags) {
 
     fs::remove(_root / "pack" / assetgen::PackGenerator::kManifestName);
     EXPECT_TRUE(mentions(checkProblems(), "no manifest"));
+}
+
+TEST_F(Fixture, CheckNamesVisibleClearPicturesFilledFramesSmallRootPicturesAndLostEventValues) {
+    ASSERT_GT(generate(), 0);
+    auto overwrite = [&](const std::string& path, int width, int height, std::uint8_t alpha) {
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(width * height * 4), alpha);
+        engine::Image image;
+        ASSERT_TRUE(image.initWithRawData(pixels.data(), width, height, false));
+        ASSERT_TRUE(image.saveToFile(pack() + "/" + path, false));
+    };
+    overwrite("game/a/none.png", 8, 8, 1);
+    overwrite("game/a/frame_selected.png", 120, 160, 255);
+    overwrite("game/a/room.png", 700, 1363, 255);
+    std::string skeleton = read("game/a/hero.json");
+    skeleton.replace(skeleton.find("\"int\": -3"), 9, "\"int\": \"-3\"");
+    std::ofstream(_root / "pack/game/a/hero.json") << skeleton;
+
+    auto problems = checkProblems();
+    EXPECT_TRUE(mentions(problems, "game/a/none.png: a clear picture has a visible pixel")) << problems.front();
+    EXPECT_TRUE(mentions(problems, "game/a/frame_selected.png: a frame is opaque along its edges"));
+    EXPECT_FALSE(mentions(problems, "game/a/frame.png"));
+    EXPECT_TRUE(mentions(problems, "game/json/a.json: the root picture game/a/room.png does not cover the root"));
+    EXPECT_TRUE(mentions(problems, "game/a/hero.json: event \"step\" does not carry"));
+    EXPECT_FALSE(mentions(problems, "event \"plain\""));
 }
 
 } // namespace
