@@ -4,6 +4,7 @@
 #include "tools/assetgen/DescriptionReader.h"
 
 #include "engine/json/Json.h"
+#include "engine/nodes/ParticleConfig.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/storage/FileUtils.h"
@@ -206,6 +207,23 @@ TEST(ShellPack, MapPicturesHaveTheirDarkVersionsAndThePanelItsSelectedButtons) {
                              "game/common/pass/9.png", "particles/star.plist", "particles/next.plist",
                              "particles/tongguan.plist", "fonts/DejaVuSans.ttf"}) {
         EXPECT_TRUE(files.count(path)) << path;
+    }
+}
+
+TEST(ShellPack, ScenesShareTheirCommonPicturesAndSparklesThatEnd) {
+    auto files = manifest();
+    for (const char* path : {"game/common/arrow001.png", "game/common/shouzhi.png",
+                             "game/P001/crown/crown_On/crown_On001.png", "game/P001/crown/crown_On/crown_On004.png",
+                             "game/P007/diaper/clothes01_dress04.png"}) {
+        EXPECT_EQ(files[path], "image") << path;
+    }
+    EXPECT_EQ(files["base/none.png"], "clear-image");
+    for (const char* path : {"particles/new.plist", "particles/magic.plist", "particles/apear.plist",
+                             "particles/huanzhuang1.plist"}) {
+        auto config = engine::ParticleConfig::fromValueMap(
+            engine::FileUtils::getInstance()->getValueMapFromFile(kPack + "/" + path), kPack + "/particles/");
+        ASSERT_TRUE(config) << path;
+        EXPECT_GT(config->duration, 0.0f) << path << " never removes itself";
     }
 }
 
