@@ -285,9 +285,9 @@ TEST_F(Fixture, EventsCarryTheirIntFloatAndStringThroughTheRuntime) {
         }
     });
     ASSERT_TRUE(state.setAnimation(0, "idle", false));
-    for (int frame = 0; frame < 70; ++frame) {
-        state.update(1.0f / 60, skeleton);
-    }
+    state.update(0.8f, skeleton); // past the key at 0.75 s
+    ASSERT_EQ(heard.size(), 1u);
+    state.update(0.5f, skeleton); // past the key at 1 s
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].name, "step");
     EXPECT_EQ(heard[0].intValue, -3);
