@@ -19,6 +19,4 @@ void Action::update(float) {}
 
 std::int64_t Action::toMicros(float seconds) { return std::llround(static_cast<double>(seconds) * 1e6); }
 
-float Action::toSeconds(std::int64_t micros) { return static_cast<float>(static_cast<double>(micros) / 1e6); }
-
 } // namespace engine

@@ -32,9 +32,8 @@ public:
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
 
-    // Frame time in whole microseconds, the unit every action counts in.
+    // Frame time in whole microseconds, for actions that count in the clock's unit.
     static std::int64_t toMicros(float seconds);
-    static float toSeconds(std::int64_t micros);
 
 protected:
     Action() = default;

@@ -6,9 +6,9 @@
 
 namespace engine {
 
-// An action spread over its duration: each step adds the frame time (in whole microseconds) and applies
-// the progress, which is exactly 1 on the step that reaches the duration. Duration 0 ends on its first
-// step with its end value.
+// An action spread over its duration: each step adds the frame time (on the time grid) and applies the
+// progress, which is exactly 1 on the step that reaches the duration (within the grid's slack). Duration
+// 0 ends on its first step with its end value.
 class ActionInterval : public FiniteTimeAction {
 public:
     ActionInterval* clone() const override = 0;
@@ -18,8 +18,8 @@ public:
     void step(float dt) override;
     bool isDone() const override;
 
-    float getElapsed() const { return toSeconds(_elapsedMicros); }
-    std::int64_t getElapsedMicros() const { return _elapsedMicros; }
+    float getElapsed() const { return TimeGrid::toSeconds(_elapsedUnits); }
+    std::int64_t getElapsedUnits() const { return _elapsedUnits; }
 
 protected:
     ActionInterval() = default;
@@ -32,7 +32,9 @@ protected:
     // A colour or opacity channel from a value that eased progress may push past 0..255.
     static std::uint8_t toChannel(float value);
 
-    std::int64_t _elapsedMicros = 0;
+    bool hasReachedDuration() const;
+
+    std::int64_t _elapsedUnits = 0;
     bool _stepped = false;
 };
 

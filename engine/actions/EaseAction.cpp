@@ -7,14 +7,14 @@ bool EaseAction::initWithAction(ActionInterval* action) {
         return false;
     }
     _inner = action;
-    _durationMicros = action->getDurationMicros();
+    _durationUnits = action->getDurationUnits();
     return true;
 }
 
 void EaseAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _inner->startWithTarget(target);
-    _durationMicros = _inner->getDurationMicros();
+    _durationUnits = _inner->getDurationUnits();
 }
 
 void EaseAction::stop() {

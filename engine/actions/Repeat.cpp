@@ -15,8 +15,8 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
     }
     _inner = action;
     _times = times;
-    const std::int64_t once = action->getDurationMicros();
-    _durationMicros = once > 0 && times > kForeverMicros / once ? kForeverMicros : once * times;
+    const std::int64_t once = action->getDurationUnits();
+    _durationUnits = once > 0 && times > kForeverUnits / once ? kForeverUnits : once * times;
     return true;
 }
 
@@ -37,16 +37,17 @@ void Repeat::stop() {
     CompositeAction::stop();
 }
 
-void Repeat::advance(std::int64_t available) {
+std::int64_t Repeat::advance(std::int64_t available) {
     while (_runs < _times && canRunMembers()) {
         available -= runMember(*_inner, _clock, available);
         if (!_clock.ended) {
-            return;
+            return available;
         }
         ++_runs;
         _clock = MemberClock{};
     }
     _finished = _runs >= _times;
+    return available;
 }
 
 } // namespace engine

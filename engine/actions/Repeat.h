@@ -19,7 +19,7 @@ public:
 
 protected:
     Repeat() = default;
-    void advance(std::int64_t available) override;
+    std::int64_t advance(std::int64_t available) override;
 
     RefPtr<FiniteTimeAction> _inner;
     unsigned int _times = 0;

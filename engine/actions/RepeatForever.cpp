@@ -12,7 +12,7 @@ bool RepeatForever::initWithAction(FiniteTimeAction* action) {
         return false;
     }
     _inner = action;
-    _durationMicros = kForeverMicros;
+    _durationUnits = kForeverUnits;
     return true;
 }
 
@@ -29,18 +29,19 @@ void RepeatForever::stop() {
     CompositeAction::stop();
 }
 
-void RepeatForever::advance(std::int64_t available) {
+std::int64_t RepeatForever::advance(std::int64_t available) {
     while (canRunMembers()) {
         available -= runMember(*_inner, _clock, available);
         if (!_clock.ended) {
-            return;
+            return available;
         }
         const bool tookNoTime = _clock.elapsed == 0;
         _clock = MemberClock{};
         if (tookNoTime) {
-            return;
+            return available;
         }
     }
+    return available;
 }
 
 } // namespace engine

@@ -20,7 +20,7 @@ public:
 
 protected:
     RepeatForever() = default;
-    void advance(std::int64_t available) override;
+    std::int64_t advance(std::int64_t available) override;
 
     RefPtr<FiniteTimeAction> _inner;
     MemberClock _clock;

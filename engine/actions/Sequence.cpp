@@ -14,9 +14,9 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction>& actions) {
 
 bool Sequence::initWithActions(const Vector<FiniteTimeAction>& actions) {
     _actions = actions;
-    _durationMicros = 0;
+    _durationUnits = 0;
     for (FiniteTimeAction* member : _actions) {
-        _durationMicros = addDurations(_durationMicros, member->getDurationMicros());
+        _durationUnits = addDurations(_durationUnits, member->getDurationUnits());
     }
     return true;
 }
@@ -40,16 +40,17 @@ void Sequence::stop() {
     CompositeAction::stop();
 }
 
-void Sequence::advance(std::int64_t available) {
+std::int64_t Sequence::advance(std::int64_t available) {
     while (_index < _actions.size() && canRunMembers()) {
         available -= runMember(*_actions.at(_index), _clock, available);
         if (!_clock.ended) {
-            return;
+            return available;
         }
         ++_index;
         _clock = MemberClock{};
     }
     _finished = _index >= _actions.size();
+    return available;
 }
 
 } // namespace engine

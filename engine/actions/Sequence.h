@@ -26,7 +26,7 @@ public:
 
 protected:
     Sequence() = default;
-    void advance(std::int64_t available) override;
+    std::int64_t advance(std::int64_t available) override;
 
     Vector<FiniteTimeAction> _actions;
     std::size_t _index = 0;

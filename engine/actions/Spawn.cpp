@@ -16,9 +16,9 @@ Spawn* Spawn::create(const Vector<FiniteTimeAction>& actions) {
 
 bool Spawn::initWithActions(const Vector<FiniteTimeAction>& actions) {
     _actions = actions;
-    _durationMicros = 0;
+    _durationUnits = 0;
     for (FiniteTimeAction* member : _actions) {
-        _durationMicros = std::max(_durationMicros, member->getDurationMicros());
+        _durationUnits = std::max(_durationUnits, member->getDurationUnits());
     }
     return true;
 }
@@ -41,7 +41,7 @@ void Spawn::stop() {
     CompositeAction::stop();
 }
 
-void Spawn::advance(std::int64_t available) {
+std::int64_t Spawn::advance(std::int64_t available) {
     bool allEnded = true;
     for (std::size_t i = 0; i < _actions.size() && canRunMembers(); ++i) {
         if (!_clocks[i].ended) {
@@ -50,6 +50,8 @@ void Spawn::advance(std::int64_t available) {
         }
     }
     _finished = allEnded && canRunMembers();
+    // Members run side by side: one that ended ahead owes nothing to the others.
+    return 0;
 }
 
 } // namespace engine

@@ -1,19 +1,14 @@
 #include "engine/scheduler/Scheduler.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/scheduler/TimeGrid.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine {
 
 namespace {
-
-std::int64_t toMicros(float seconds) {
-    return std::max<std::int64_t>(std::llround(static_cast<double>(seconds) * 1e6), 0);
-}
-
-float toSeconds(std::int64_t micros) { return static_cast<float>(static_cast<double>(micros) / 1e6); }
 
 constexpr std::uint64_t kNoTick = 0; // tick numbers start at 1
 
@@ -24,6 +19,7 @@ struct Scheduler::Timer {
     std::string key;
     // Shared so that a run keeps its callback alive while the callback re-schedules or unschedules.
     std::shared_ptr<const Callback> callback;
+    // Times on the time grid.
     std::int64_t interval = 0;
     std::int64_t delay = 0;
     unsigned int repeat = 0;
@@ -74,8 +70,8 @@ void Scheduler::schedule(Callback cb, void* target, float interval, unsigned int
     }
     const std::int64_t previousInterval = timer->interval;
     timer->callback = std::make_shared<const Callback>(std::move(cb));
-    timer->interval = toMicros(interval);
-    timer->delay = toMicros(delay);
+    timer->interval = TimeGrid::fromSeconds(interval);
+    timer->delay = TimeGrid::fromSeconds(delay);
     timer->repeat = repeat;
     timer->paused = paused;
     if (isNew || timer->running) {
@@ -272,7 +268,7 @@ void Scheduler::tick(std::int64_t dtMicros) {
     sortUpdates();
     ++_tickNumber;
     _inTick = true;
-    const float dt = toSeconds(dtMicros);
+    const auto dt = static_cast<float>(Clock::microsToSeconds(dtMicros));
     if (_preUpdateHook) {
         _preUpdateHook(dt);
     }
@@ -304,11 +300,11 @@ void Scheduler::runTimer(Timer& timer, std::int64_t dtMicros) {
     if (timer.removed || timer.paused || timer.sitOutTick == _tickNumber) {
         return;
     }
-    timer.counted += dtMicros;
-    if (timer.counted < timer.nextDue) {
+    timer.counted += TimeGrid::fromMicros(dtMicros);
+    if (!TimeGrid::hasReached(timer.counted, timer.nextDue)) {
         return;
     }
-    const float elapsed = toSeconds(timer.counted - timer.lastRun);
+    const float elapsed = TimeGrid::toSeconds(timer.counted - timer.lastRun);
     timer.lastRun = timer.counted;
     const std::uint64_t generation = timer.generation;
     std::shared_ptr<const Callback> callback = timer.callback;

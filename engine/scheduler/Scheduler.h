@@ -11,9 +11,10 @@
 
 namespace engine {
 
-// Keyed timers and per-frame updates on any target pointer, counted in integer microseconds.
-// A timer never runs inside the call that schedules it nor in the tick during which it was scheduled;
-// its next due time is the previous due time plus its interval, and it runs at most once per tick.
+// Keyed timers and per-frame updates on any target pointer. Ticks come in integer microseconds; timers
+// count on the time grid (TimeGrid), so a timer of 1/60 s runs on every tick of 1/60 s. A timer never
+// runs inside the call that schedules it nor in the tick during which it was scheduled; its next due
+// time is the previous due time plus its interval, and it runs at most once per tick.
 // Everything but performFunctionInMainThread is main-thread only.
 class Scheduler {
 public:

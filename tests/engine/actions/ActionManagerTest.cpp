@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/WeakPtr.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,61 @@ TEST_F(ActionManagerTest, ActionAndTimerOfEqualLengthEndInTheSameTickActionFirst
     node->scheduleOnce([&](float) { startBoth(); }, 0.0f, "later");
     step(31);
     EXPECT_EQ(log, (std::vector<std::string>{"start@0", "action@30", "timer@30", "start@31", "action@61", "timer@61"}));
+}
+
+// The ticks on which something due every num/den s runs within `ticks` ticks of 1/60 s: run k on the
+// first tick at or after k * num/den s.
+std::vector<int> ticksOfRuns(int num, int den, int ticks) {
+    std::vector<int> expected;
+    for (int k = 1; (60 * k * num + den - 1) / den <= ticks; ++k) {
+        expected.push_back((60 * k * num + den - 1) / den);
+    }
+    return expected;
+}
+
+// "" when the runs match, else the first run that does not (a minute of runs is too long to print).
+std::string firstDifference(const std::vector<int>& runs, const std::vector<int>& expected) {
+    for (std::size_t k = 0; k < std::max(runs.size(), expected.size()); ++k) {
+        if (k >= runs.size() || k >= expected.size() || runs[k] != expected[k]) {
+            return "run " + std::to_string(k + 1) + ": tick " + (k < runs.size() ? std::to_string(runs[k]) : "none") +
+                   ", expected " + (k < expected.size() ? std::to_string(expected[k]) : "none");
+        }
+    }
+    return "";
+}
+
+TEST_F(ActionManagerTest, TimersAndDelaysInSecondsRunOnExactTicksOverOneMinute) {
+    struct Case {
+        float seconds;
+        int num, den;
+    };
+    const Case cases[] = {{1.0f / 60, 1, 60}, {1.0f / 30, 1, 30}, {0.02f, 1, 50}, {0.5f, 1, 2}};
+    constexpr int kTicks = 3600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("every " + std::to_string(c.num) + "/" + std::to_string(c.den) + " s");
+        const std::vector<int> expected = ticksOfRuns(c.num, c.den, kTicks);
+        std::vector<int> timer, sequence, repeated;
+        const int start = currentTick();
+        auto tickNow = [this, start] { return currentTick() - start; };
+        Node* node = addChild();
+        node->schedule([&](float) { timer.push_back(tickNow()); }, c.seconds, "every");
+        auto record = [&tickNow](std::vector<int>& runs) {
+            return CallFunc::create([&runs, &tickNow] { runs.push_back(tickNow()); });
+        };
+        Vector<FiniteTimeAction> members;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            members.pushBack(DelayTime::create(c.seconds));
+            members.pushBack(record(sequence));
+        }
+        node->runAction(Sequence::create(members));
+        node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(c.seconds), record(repeated))));
+        step(kTicks);
+        EXPECT_EQ(timer.size(), expected.size());
+        EXPECT_EQ(firstDifference(timer, expected), "") << "timer";
+        EXPECT_EQ(firstDifference(sequence, expected), "") << "sequence of delays";
+        EXPECT_EQ(firstDifference(repeated, expected), "") << "repeated delay";
+        node->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(ActionManagerTest, RunActionStartsInsideTheCallAndFirstStepsAtTheNextTick) {
@@ -128,17 +184,20 @@ TEST_F(ActionManagerTest, StoppingAnotherActionOrItselfInsideAStepIsSafe) {
     auto* victim = MoveBy::create(1.0f, Vec2{60, 0});
     victim->setTag(7);
     Action* self = nullptr;
-    int calls = 0;
+    int calls = 0, after = 0, never = 0;
     self = Sequence::create(CallFunc::create([&] {
                                 ++calls;
                                 node->stopAction(self);
                                 node->stopActionByTag(7);
                             }),
-                            DelayTime::create(1.0f));
+                            CallFunc::create([&] { ++after; }), DelayTime::create(1.0f),
+                            CallFunc::create([&] { ++never; }));
     node->runAction(self);
     node->runAction(victim); // runs after the sequence in each tick
     step(3);
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(after, 1) << "the instant member after the stopping call still ran in that step";
+    EXPECT_EQ(never, 0);
     EXPECT_EQ(node->getPositionX(), 0.0f);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
@@ -213,6 +272,30 @@ TEST_F(ActionManagerTest, ANodeOffTheStageHoldsItsActionsUntilItEnters) {
     parent->addChild(node.get());
     step(6);
     EXPECT_EQ(node->getPositionX(), 6.0f);
+}
+
+TEST_F(ActionManagerTest, EnteringTheStageResumesANodeAnExplicitPauseIncluded) {
+    RefPtr<Node> node(addChild());
+    int runs = 0;
+    node->runAction(MoveBy::create(0.1f, Vec2{6, 0}));
+    node->schedule([&runs](float) { ++runs; }, "count");
+    step();
+    node->pause();
+    node->removeFromParentAndCleanup(false);
+    step(3);
+    parent->addChild(node.get());
+    EXPECT_NEAR(node->getPositionX(), 1.0f, kClose);
+    EXPECT_EQ(runs, 1);
+    step(5);
+    EXPECT_EQ(node->getPositionX(), 6.0f);
+    EXPECT_EQ(runs, 6);
+
+    // Paused while off the stage, too.
+    node->removeFromParentAndCleanup(false);
+    node->pause();
+    parent->addChild(node.get());
+    step();
+    EXPECT_EQ(runs, 7);
 }
 
 TEST_F(ActionManagerTest, TagsFindTheFirstMatchUntilTheActionEnds) {
