@@ -38,6 +38,13 @@ void numberInDrawingOrder(const Node* node, DrawOrder& order) {
     }
 }
 
+// Whether a listener hears a new event as the dispatch reaches it. A scene-graph listener needs its
+// node still running: a listener in front may have taken that node off the stage.
+bool hearsNewEvents(const EventListener& listener) {
+    const Node* node = listener.getAssociatedNode();
+    return listener.isRegistered() && listener.isEnabled() && (!node || node->isRunning());
+}
+
 bool byFixedPriority(const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
     return a->getFixedPriority() < b->getFixedPriority();
 }
@@ -249,7 +256,7 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
     auto running = [](const EventListener* l) { return l->getAssociatedNode()->isRunning(); };
     for (const RefPtr<EventListener>& l : orderedListeners(EventListener::Type::CUSTOM, event->getEventName(), running)) {
         auto* listener = static_cast<EventListenerCustom*>(l.get());
-        if (listener->_registered && listener->_enabled && listener->onEvent) {
+        if (hearsNewEvents(*listener) && listener->onEvent) {
             event->setCurrentTarget(listener->_node);
             listener->onEvent(event);
         }
@@ -260,7 +267,7 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
 void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
     for (const RefPtr<EventListener>& l : orderedListeners(EventListener::Type::KEYBOARD, "", nullptr)) {
         auto* listener = static_cast<EventListenerKeyboard*>(l.get());
-        if (!listener->_registered || !listener->_enabled) {
+        if (!hearsNewEvents(*listener)) {
             continue;
         }
         const auto& callback = event->isPressed() ? listener->onKeyPressed : listener->onKeyReleased;
@@ -297,7 +304,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             }
             event->setCurrentTarget(listener->_node);
             if (code == Code::BEGAN) {
-                if (!listener->_enabled || !listener->onTouchBegan || !listener->onTouchBegan(touch, event)) {
+                if (!hearsNewEvents(*listener) || !listener->onTouchBegan || !listener->onTouchBegan(touch, event)) {
                     continue;
                 }
                 if (listener->_registered) {
@@ -330,7 +337,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     if (!unswallowed.empty()) {
         for (const RefPtr<EventListener>& l : allAtOnce) {
             auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l.get());
-            if (!listener->_registered || !listener->_enabled) {
+            if (!hearsNewEvents(*listener)) {
                 continue;
             }
             const auto& callback = code == Code::BEGAN   ? listener->onTouchesBegan

@@ -19,7 +19,8 @@ class Node;
 
 // Delivers touches, keys and custom events to registered listeners, on the main thread.
 // Listeners added during a dispatch take part from the next event; listeners removed during a
-// dispatch are not called again.
+// dispatch, or whose node stops running during it, are not called again (a touch one of them has
+// claimed still reaches it).
 class EventDispatcher {
 public:
     static EventDispatcher* getInstance();

@@ -93,6 +93,29 @@ TEST_F(EventDispatcherTest, OnlyRunningNodesOfTheRunningSceneTakePart) {
     EXPECT_THAT(journal, ElementsAre("onStage began"));
 }
 
+TEST_F(EventDispatcherTest, ANodeTakenOffTheStageByAListenerInFrontDoesNotHearThatTouch) {
+    RefPtr<Node> back(addNode(scene, "back"));
+    listenOn(back.get());
+    auto* front = listenOn(addNode(scene, "front"), false);
+    front->onTouchBegan = [&](Touch*, Event*) {
+        journal.push_back("front began");
+        back->removeFromParentAndCleanup(false);
+        return false;
+    };
+
+    touchBegan(1, {1, 1});
+    touchMoved(1, {2, 2});
+    touchEnded(1, {3, 3});
+    EXPECT_THAT(journal, ElementsAre("front began"));
+
+    journal.clear();
+    front->onTouchBegan = nullptr;
+    scene->addChild(back.get());
+    touchBegan(2, {1, 1});
+    touchEnded(2, {3, 3});
+    EXPECT_THAT(journal, ElementsAre("back began", "back ended"));
+}
+
 TEST_F(EventDispatcherTest, AClaimedTouchReachesItsClaimerWhateverHappenedToItsNode) {
     Node* node = addNode(scene, "node");
     EventListenerTouchOneByOne* listener = listenOn(node);
@@ -146,6 +169,21 @@ TEST_F(EventDispatcherTest, TheSwallowFlagCanChangeWhileRegistered) {
     touchBegan(2, {1, 1});
 
     EXPECT_THAT(journal, ElementsAre("front began", "front began", "back began"));
+}
+
+TEST_F(EventDispatcherTest, SwallowingTurnedOnAfterSeveralClaimsStopsTheMovesAtTheFrontMostSwallower) {
+    listenOn(addNode(scene, "bottom"));
+    EventListenerTouchOneByOne* middle = listenOn(addNode(scene, "middle"));
+    EventListenerTouchOneByOne* top = listenOn(addNode(scene, "top"));
+
+    touchBegan(1, {1, 1});
+    middle->setSwallowTouches(true);
+    touchMoved(1, {2, 2});
+    top->setSwallowTouches(true);
+    touchMoved(1, {3, 3});
+
+    EXPECT_THAT(journal, ElementsAre("top began", "middle began", "bottom began", "top moved", "middle moved",
+                                     "top moved"));
 }
 
 TEST_F(EventDispatcherTest, AllAtOnceListenersHearTheTouchesNobodySwallowed) {
@@ -274,6 +312,24 @@ TEST_F(EventDispatcherTest, EveryKeyboardListenerHearsKeyReleasesFrontMostFirst)
     pressKey(Code::KEY_MENU);
 
     EXPECT_THAT(heard, ElementsAre("dialog bar back", "scene bar back", "dialog bar menu", "scene bar menu"));
+}
+
+TEST_F(EventDispatcherTest, AKeyDoesNotReachANodeThatAListenerInFrontTookOffTheStage) {
+    std::vector<std::string> heard;
+    RefPtr<Node> page(addNode(scene, "page"));
+    auto* pageKeys = EventListenerKeyboard::create();
+    pageKeys->onKeyReleased = [&heard](Code, Event*) { heard.push_back("page"); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(pageKeys, page.get());
+    auto* dialogKeys = EventListenerKeyboard::create();
+    dialogKeys->onKeyReleased = [&](Code, Event*) {
+        heard.push_back("dialog");
+        page->removeFromParentAndCleanup(false);
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(dialogKeys, addNode(scene, "dialog", 10));
+
+    pressKey(Code::KEY_BACK);
+
+    EXPECT_THAT(heard, ElementsAre("dialog"));
 }
 
 TEST_F(EventDispatcherTest, CustomEventsReachTheirNameWithThePayload) {
