@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace engine {
 
@@ -18,14 +20,55 @@ namespace {
 constexpr const char* kTag = "UserDefault";
 constexpr const char* kFileName = "UserDefault.xml";
 
+// Collects the document, writing carriage returns as character references: pugixml writes them raw,
+// and every XML reader turns a raw one into a line feed. pugixml's own line breaks are line feeds, so
+// a carriage return here always belongs to a key or a string.
 class StringWriter : public pugi::xml_writer {
 public:
     explicit StringWriter(std::string& out) : _out(out) {}
-    void write(const void* data, size_t size) override { _out.append(static_cast<const char*>(data), size); }
+    void write(const void* data, size_t size) override {
+        for (char c : std::string_view(static_cast<const char*>(data), size)) {
+            if (c == '\r') {
+                _out += "&#13;";
+            } else {
+                _out += c;
+            }
+        }
+    }
 
 private:
     std::string& _out;
 };
+
+struct NonCharacter {
+    char32_t code;
+    std::string_view utf8;
+};
+constexpr NonCharacter kNonCharacters[] = {{0xFFFE, "\xEF\xBF\xBE"}, {0xFFFF, "\xEF\xBF\xBF"}};
+
+// A character of the text that an XML 1.0 file cannot hold, not even as a character reference: a
+// control below U+0020 other than tab, line feed and carriage return, or U+FFFE or U+FFFF. In UTF-8 a
+// byte below 0x80 is always a whole character.
+std::optional<char32_t> findUnstorableCharacter(std::string_view text) {
+    auto control = std::find_if(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    });
+    if (control != text.end()) {
+        return static_cast<unsigned char>(*control);
+    }
+    for (const NonCharacter& nonCharacter : kNonCharacters) {
+        if (text.find(nonCharacter.utf8) != std::string_view::npos) {
+            return nonCharacter.code;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string codePointName(char32_t code) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+    return name;
+}
 
 void appendValue(pugi::xml_node& dict, const Value& value) {
     switch (value.getType()) {
@@ -134,7 +177,7 @@ void UserDefault::setDoubleForKey(const char* key, double value) { set(key, Valu
 void UserDefault::setStringForKey(const char* key, const std::string& value) { set(key, Value(value)); }
 
 void UserDefault::set(const char* key, Value value) {
-    if (key == nullptr) {
+    if (key == nullptr || !canStore(key, value)) {
         return;
     }
     Value& slot = _values[key];
@@ -143,6 +186,22 @@ void UserDefault::set(const char* key, Value value) {
     }
     slot = std::move(value);
     save();
+}
+
+bool UserDefault::canStore(const std::string& key, const Value& value) {
+    if (std::optional<char32_t> code = findUnstorableCharacter(key)) {
+        Log::debug(kTag, "cannot store a key holding " + codePointName(*code) + "; nothing was changed");
+        return false;
+    }
+    if (value.getType() != Value::Type::STRING) {
+        return true;
+    }
+    if (std::optional<char32_t> code = findUnstorableCharacter(value.asString())) {
+        Log::debug(kTag, "cannot store \"" + key + "\": its value holds " + codePointName(*code) +
+                             "; the old value is kept");
+        return false;
+    }
+    return true;
 }
 
 void UserDefault::deleteValueForKey(const char* key) {

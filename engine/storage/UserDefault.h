@@ -10,7 +10,9 @@ namespace engine {
 // property list: <plist version="1.0"><dict> with one <key> per entry, followed by <integer>, <real>,
 // <true/>, <false/> or <string>; keys are written in sorted order. Every set and delete writes the whole
 // file by atomic replace before it returns, so a crash at any moment leaves the previous or the new
-// store, never a part. A file that cannot be read is moved aside to "UserDefault.xml.damaged" (bytes
+// store, never a part. Keys and strings come back exactly (carriage returns are written as character
+// references); one holding a character XML 1.0 cannot hold (most controls below U+0020) is refused with
+// a log line. A file that cannot be read is moved aside to "UserDefault.xml.damaged" (bytes
 // kept) and a fresh store begins. Main thread only.
 class UserDefault {
 public:
@@ -40,6 +42,8 @@ private:
     UserDefault();
     const Value* find(const char* key) const;
     void set(const char* key, Value value);
+    // False, with a log line, when the key or a string value holds a character the file cannot hold.
+    static bool canStore(const std::string& key, const Value& value);
     void save() const;
     std::string serialize() const;
     void setDamagedFileAside() const;

@@ -62,6 +62,46 @@ TEST_F(UserDefaultTest, EveryWriteReachesTheDiskWithoutAFlush) {
     EXPECT_TRUE(logLines.empty());
 }
 
+TEST_F(UserDefaultTest, KeysAndStringsComeBackExactlyAfterAReload) {
+    const std::string texts[] = {
+        "a\r\nb\rc", "\r", "\n", "line\nfeed", "\ttab\t", " spaced ", "say \"hi\" & 'bye'", "<b>&amp;</b>",
+        "]]>", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x91\xB6 baby", "", "&#13;",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        store()->setStringForKey(text.c_str(), "value of " + text);
+        store()->setStringForKey("value", text);
+        store()->reload();
+        EXPECT_EQ(store()->getStringForKey(text.c_str(), "absent"), "value of " + text);
+        EXPECT_EQ(store()->getStringForKey("value", "absent"), text);
+        store()->deleteValueForKey(text.c_str());
+    }
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_EQ(slurp("UserDefault.xml").find('\r'), std::string::npos) << "no raw carriage return in the file";
+}
+
+TEST_F(UserDefaultTest, ACharacterTheFileCannotHoldIsRefusedAndTheOldValueKept) {
+    store()->setStringForKey("name", "Anna");
+    const std::string before = slurp("UserDefault.xml");
+    const std::string refused[] = {"bell\a", "\x1B[0m", "\x7F\x1F", "\xEF\xBF\xBF", "\xEF\xBF\xBE"};
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text);
+        logLines.clear();
+        store()->setStringForKey("name", text);
+        store()->setStringForKey(text.c_str(), "x");
+        store()->setIntegerForKey(text.c_str(), 1);
+        EXPECT_EQ(logLines.size(), 3u);
+        EXPECT_EQ(store()->getStringForKey("name", ""), "Anna");
+        EXPECT_EQ(store()->getIntegerForKey(text.c_str(), -1), -1);
+    }
+    logLines.clear();
+    store()->setStringForKey("name", std::string("a\0b", 3));
+    EXPECT_EQ(logLines, std::vector<std::string>{"UserDefault: cannot store \"name\": its value holds U+0000; the old "
+                                                 "value is kept"});
+    EXPECT_EQ(store()->getStringForKey("name", ""), "Anna");
+    EXPECT_EQ(slurp("UserDefault.xml"), before);
+}
+
 TEST_F(UserDefaultTest, CreatesTheWritableFolderWhenMissing) {
     files()->setWritablePath(dir + "new/data");
     store()->reload();
