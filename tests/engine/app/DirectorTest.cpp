@@ -188,6 +188,23 @@ TEST_F(DirectorTest, AStoppedLoopHandlesInputButNeitherTicksNorDraws) {
     Scheduler::getInstance()->unscheduleUpdate(&target);
 }
 
+TEST_F(DirectorTest, ASceneChangeAskedForWhileTheLoopIsStoppedWaitsForTheFirstFrameAfterTheRestart) {
+    RefPtr<Scene> old(runScene());
+    director()->stopAnimation();
+    Scene* next = Scene::create();
+    director()->replaceScene(next);
+    step(5);
+    EXPECT_EQ(director()->getRunningScene(), old);
+    EXPECT_FALSE(next->isRunning());
+
+    director()->startAnimation();
+    EXPECT_EQ(director()->getRunningScene(), old);
+    step(1);
+    EXPECT_EQ(director()->getRunningScene(), next);
+    EXPECT_TRUE(next->isRunning());
+    EXPECT_FALSE(old->isRunning());
+}
+
 TEST_F(DirectorTest, FixedStepsAddUpToExactSeconds) {
     std::int64_t start = Clock::nowMicros();
     step(60);
