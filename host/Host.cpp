@@ -1,5 +1,7 @@
 #include "host/Host.h"
 
+#include "host/HangWatchdog.h"
+#include "host/Monkey.h"
 #include "host/Script.h"
 #include "host/ScriptRunner.h"
 
@@ -42,6 +44,8 @@ using engine::Log;
 constexpr const char* kTag = "game";
 constexpr const char* kWindowTitle = "game";
 constexpr std::int64_t kMaxLiveStepMicros = 100000; // a live frame counts at most 0.1 s
+// A frame of the random play that uses more CPU than this is taken for a hang.
+constexpr double kHangCpuSeconds = 5.0;
 
 bool hasDisplay() {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -79,7 +83,7 @@ int Host::run(engine::Application& application, engine::JniBridge::Callback java
         tearDown();
         return kExitCannotStart;
     }
-    engine::Clock::useVirtual(_options.headless || script.has_value());
+    engine::Clock::useVirtual(_options.headless || script.has_value() || _options.monkeySeed.has_value());
     setUpSurface(application);
     if (_options.withJava) {
         setUpJava(javaCallback);
@@ -91,10 +95,15 @@ int Host::run(engine::Application& application, engine::JniBridge::Callback java
     }
 
     int status = kExitOk;
-    if (script) {
+    if (script || _options.monkeySeed) {
         // The first frame puts the launch scene on the stage, so the script starts on a running scene.
         bool runs = step();
-        status = ScriptRunner(*this, _options.scriptPath).run(*script, runs);
+        if (script) {
+            status = ScriptRunner(*this, _options.scriptPath).run(*script, runs);
+        }
+        if (status == kExitOk && _options.monkeySeed) {
+            status = runMonkey(script ? &*script : nullptr);
+        }
         if (status == kExitOk) {
             runUntilLimitOrEnd();
         }
@@ -177,7 +186,20 @@ bool Host::step() {
     }
     director->mainLoopFixedStep();
     _frameCpuTimes.push_back(director->getLastFrameCpuTimes());
+    if (_frameObserver) {
+        _frameObserver();
+    }
     return true;
+}
+
+int Host::runMonkey(const Script* before) {
+    const std::uint32_t seed = *_options.monkeySeed;
+    HangWatchdog watchdog(kHangCpuSeconds, "monkey: seed " + std::to_string(seed) + ": a frame took more than " +
+                                               std::to_string(static_cast<int>(kHangCpuSeconds)) + " s of CPU (a hang)");
+    setFrameObserver([&watchdog] { watchdog.frameEnded(); });
+    int status = Monkey(*this, seed, _options.monkeyLogPath).play(*_options.frameLimit(), before);
+    setFrameObserver(nullptr);
+    return status;
 }
 
 bool Host::stepFor(double seconds) {

@@ -9,6 +9,7 @@
 #include "engine/events/EventTouch.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ class WindowGLContext;
 } // namespace engine
 
 namespace host {
+
+class Script;
 
 // One run of the game: sets up files, clock, surface, view and the Java side, launches the application
 // and runs frames (measured ones in a live window, fixed 1/60 s steps on the virtual clock otherwise),
@@ -52,6 +55,8 @@ public:
     std::string outputPath(const std::string& file) const;
     bool saveScreenshot(const std::string& path);
     bool logContains(const std::string& text) const;
+    // Called after every frame the host runs (the random play's hang check); empty for none.
+    void setFrameObserver(std::function<void()> observer) { _frameObserver = std::move(observer); }
 
 private:
     bool setUpFiles();
@@ -59,6 +64,7 @@ private:
     void setUpJava(engine::JniBridge::Callback javaCallback);
     int runFrames();
     int runScript();
+    int runMonkey(const Script* before);
     void runUntilLimitOrEnd();
     void runLive();
     // Window input and window lifecycle; false when the window was closed.
@@ -75,6 +81,7 @@ private:
     bool _mouseDown = false;
     std::vector<std::string> _logLines;
     std::vector<engine::Director::FrameCpuTimes> _frameCpuTimes;
+    std::function<void()> _frameObserver;
 };
 
 } // namespace host

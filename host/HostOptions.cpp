@@ -52,6 +52,10 @@ std::string hostUsage() {
            "                      a failed check ends the run with exit status 1 naming the line\n"
            "  --screenshots DIR   write screenshots into DIR, and the last frame when the run ends\n"
            "  --stats             print the median and worst CPU time per frame, for update and for drawing\n"
+           "  --monkey SEED       play at random, reproducibly from SEED, for the run length (after the\n"
+           "                      script, if any), checking that the game survives, never hangs, keeps\n"
+           "                      its settings readable and lets the player back to the map\n"
+           "  --monkey-log FILE   write what the random play did as a script that replays the run\n"
            "  --help              print this text\n"
            "\n"
            "Without --frames, --seconds or --script a run lasts until the program ends.\n"
@@ -92,6 +96,16 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
          }},
         {"--script", [&](const std::string& v) { options.scriptPath = v; return true; }},
         {"--screenshots", [&](const std::string& v) { options.screenshotsDir = v; return true; }},
+        {"--monkey",
+         [&](const std::string& v) {
+             std::uint32_t seed = 0;
+             if (!parseNumber(v, seed)) {
+                 return false;
+             }
+             options.monkeySeed = seed;
+             return true;
+         }},
+        {"--monkey-log", [&](const std::string& v) { options.monkeyLogPath = v; return true; }},
     };
     const std::map<std::string, bool*> flags = {
         {"--headless", &options.headless}, {"--stats", &options.stats}, {"--help", &options.help}};
@@ -119,6 +133,14 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
     }
     if (options.frames && options.seconds) {
         *error = "give --frames or --seconds, not both";
+        return std::nullopt;
+    }
+    if (options.monkeySeed && !options.frameLimit()) {
+        *error = "--monkey needs a run length (--seconds or --frames)";
+        return std::nullopt;
+    }
+    if (!options.monkeyLogPath.empty() && !options.monkeySeed) {
+        *error = "--monkey-log goes with --monkey";
         return std::nullopt;
     }
     return options;

@@ -19,6 +19,8 @@ struct HostOptions {
     std::string scriptPath;
     std::string screenshotsDir;
     bool stats = false;
+    std::optional<std::uint32_t> monkeySeed; // random play from that seed (after the script, if any)
+    std::string monkeyLogPath;               // where the random play writes its input as a script
     bool help = false;
     // Not an option: in-process tests run without the embedded JVM.
     bool withJava = true;

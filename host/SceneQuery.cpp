@@ -46,7 +46,51 @@ bool isShown(const Node* node) {
     return true;
 }
 
-std::string className(const Node* node) {
+void dumpNode(const Node* node, int depth, std::string& out) {
+    char line[256];
+    const engine::Vec2& position = node->getPosition();
+    const engine::Size& size = node->getContentSize();
+    std::snprintf(line, sizeof line, " tag=%d pos=(%g, %g) size=(%g, %g) visible=%d opacity=%d\n", node->getTag(),
+                  static_cast<double>(position.x), static_cast<double>(position.y),
+                  static_cast<double>(size.width), static_cast<double>(size.height), node->isVisible() ? 1 : 0,
+                  static_cast<int>(node->getOpacity()));
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + SceneQuery::className(node) + " \"" + node->getName() + "\"" +
+           line;
+    for (const Node* child : childrenInDrawingOrder(node)) {
+        dumpNode(child, depth + 1, out);
+    }
+}
+
+} // namespace
+
+Node* SceneQuery::findFrontMost(Node* root, const std::string& name) {
+    std::vector<Node*> named = findShown(root, [&name](const Node* node) { return node->getName() == name; });
+    return named.empty() ? nullptr : named.front();
+}
+
+std::vector<Node*> SceneQuery::findShown(Node* root, const std::function<bool(const Node*)>& test) {
+    std::vector<Node*> order;
+    if (root) {
+        collectInDrawingOrder(root, order);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Node* a, const Node* b) {
+        return a->getGlobalZOrder() < b->getGlobalZOrder();
+    });
+    std::vector<Node*> shown;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if ((*it)->isRunning() && isShown(*it) && test(*it)) {
+            shown.push_back(*it);
+        }
+    }
+    return shown;
+}
+
+engine::Vec2 SceneQuery::centreOf(const Node* node) {
+    const engine::Size& size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2{size.width / 2, size.height / 2});
+}
+
+std::string SceneQuery::className(const Node* node) {
     const char* mangled = typeid(*node).name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
@@ -57,46 +101,6 @@ std::string className(const Node* node) {
         name.erase(0, enginePrefix.size());
     }
     return name;
-}
-
-void dumpNode(const Node* node, int depth, std::string& out) {
-    char line[256];
-    const engine::Vec2& position = node->getPosition();
-    const engine::Size& size = node->getContentSize();
-    std::snprintf(line, sizeof line, " tag=%d pos=(%g, %g) size=(%g, %g) visible=%d opacity=%d\n", node->getTag(),
-                  static_cast<double>(position.x), static_cast<double>(position.y),
-                  static_cast<double>(size.width), static_cast<double>(size.height), node->isVisible() ? 1 : 0,
-                  static_cast<int>(node->getOpacity()));
-    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + className(node) + " \"" + node->getName() + "\"" +
-           line;
-    for (const Node* child : childrenInDrawingOrder(node)) {
-        dumpNode(child, depth + 1, out);
-    }
-}
-
-} // namespace
-
-Node* SceneQuery::findFrontMost(Node* root, const std::string& name) {
-    if (!root) {
-        return nullptr;
-    }
-    std::vector<Node*> order;
-    collectInDrawingOrder(root, order);
-    std::stable_sort(order.begin(), order.end(), [](const Node* a, const Node* b) {
-        return a->getGlobalZOrder() < b->getGlobalZOrder();
-    });
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        Node* node = *it;
-        if (node->getName() == name && node->isRunning() && isShown(node)) {
-            return node;
-        }
-    }
-    return nullptr;
-}
-
-engine::Vec2 SceneQuery::centreOf(const Node* node) {
-    const engine::Size& size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2{size.width / 2, size.height / 2});
 }
 
 std::string SceneQuery::dumpTree(const Node* root) {

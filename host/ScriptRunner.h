@@ -19,10 +19,10 @@ public:
     // Host::kExitOk, or Host::kExitFailed after the first failure. programRuns: the program has not
     // ended before the script starts.
     int run(const Script& script, bool programRuns = true);
+    // One command; empty when it succeeded, else what went wrong.
+    std::string execute(const ScriptCommand& command);
 
 private:
-    // Empty when the command succeeded, else what went wrong.
-    std::string execute(const ScriptCommand& command);
     std::string tap(const engine::Vec2& point);
     std::string drag(const engine::Vec2& from, const engine::Vec2& to, double seconds);
     std::string touch(engine::EventTouch::EventCode code, int id, const engine::Vec2& point);

@@ -67,8 +67,10 @@ bool RKUtils::canClick(const char* key, long ms) {
     return true;
 }
 
+// Seconds of the program's clock, as millisecond() tells time: on the virtual clock of tests and
+// scripted runs the same input then plays the same game.
 void RKUtils::randomize() {
-    std::srand(static_cast<unsigned int>(std::time(nullptr)));
+    std::srand(static_cast<unsigned int>(millisecond() / 1000));
 }
 
 int RKUtils::randomInt(int n) {

@@ -2,6 +2,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
+#include "engine/core/Clock.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
@@ -30,6 +31,12 @@ using engine::Vec2;
 int PBase::s_selectCrownInt = 1;
 
 namespace {
+
+// The system's random device in play; on the virtual clock (tests, scripted and random-play runs) the
+// clock, so that the same input plays the same game.
+std::uint32_t shuffleSeed() {
+    return engine::Clock::isVirtual() ? static_cast<std::uint32_t>(engine::Clock::nowMicros()) : std::random_device{}();
+}
 
 constexpr int kQuitAction = 16;
 constexpr int kMailAction = 2;
@@ -538,8 +545,7 @@ std::vector<int> PBase::getShuffleVectorWithInt(int from, int to) {
     }
     values.resize(static_cast<std::size_t>(static_cast<long long>(to) - from + 1));
     std::iota(values.begin(), values.end(), from);
-    std::random_device device;
-    std::mt19937 generator(device());
+    std::mt19937 generator(shuffleSeed());
     for (std::size_t i = values.size(); i > 1; --i) {
         std::uniform_int_distribution<std::size_t> pick(0, i - 1);
         std::swap(values[i - 1], values[pick(generator)]);

@@ -1,3 +1,4 @@
+#include "host/HangWatchdog.h"
 #include "host/Host.h"
 #include "host/HostOptions.h"
 #include "host/Script.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -238,10 +241,15 @@ TEST(HostOptionsTest, ParsesEveryOptionAndRefusesMalformedOnes) {
     EXPECT_EQ(options->scriptPath, "s");
     EXPECT_EQ(options->screenshotsDir, "o");
     EXPECT_EQ(parseHostOptions({"--seconds", "1.5"}, &error)->frameLimit(), 90);
+    auto monkey = parseHostOptions({"--monkey", "42", "--seconds", "60", "--monkey-log", "m.txt"}, &error);
+    ASSERT_TRUE(monkey) << error;
+    EXPECT_EQ(monkey->monkeySeed, 42u);
+    EXPECT_EQ(monkey->monkeyLogPath, "m.txt");
 
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"--size", "300"}, {"--size", "0x10"}, {"--size", "10x-5"}, {"--frames", "-1"},
-          {"--frames", "many"}, {"--seconds", "nan"}, {"--seconds"}, {"--fast"}, {"--frames", "1", "--seconds", "1"}}) {
+          {"--frames", "many"}, {"--seconds", "nan"}, {"--seconds"}, {"--fast"}, {"--frames", "1", "--seconds", "1"},
+          {"--monkey", "-3", "--seconds", "1"}, {"--monkey", "7"}, {"--monkey-log", "m.txt", "--seconds", "1"}}) {
         EXPECT_FALSE(parseHostOptions(bad, &error)) << bad[0];
     }
 }
@@ -249,7 +257,7 @@ TEST(HostOptionsTest, ParsesEveryOptionAndRefusesMalformedOnes) {
 TEST(HostOptionsTest, UsageListsEveryOptionAndCommand) {
     std::string usage = hostUsage();
     for (const char* word : {"--headless", "--assets DIR", "--data DIR", "--size WxH", "--frames N", "--seconds S",
-                             "--script FILE", "--screenshots DIR", "--stats", "--help", "wait S", "tap X Y",
+                             "--script FILE", "--screenshots DIR", "--stats", "--monkey SEED", "--monkey-log FILE", "--help", "wait S", "tap X Y",
                              "drag X1 Y1 X2 Y2 S", "down ID X Y", "move ID X Y", "up ID X Y", "tap-node NAME",
                              "drag-node NAME X Y S", "drag-node-to NAME OTHER S", "key back", "key menu",
                              "background S", "screenshot FILE", "dump-tree FILE", "expect-node NAME",
@@ -268,6 +276,35 @@ TEST(ScriptTest, TextArgumentsKeepTheirBlanksAndCommentsNeedABlankBefore) {
     EXPECT_EQ(script->commands()[1].line, 3);
     EXPECT_EQ(script->commands()[1].name, "name");
     EXPECT_EQ(script->commands()[1].other, "Anna Lee");
+}
+
+
+// Burns CPU on the calling thread for about that long.
+void spinFor(std::chrono::milliseconds time) {
+    std::atomic<unsigned> sink{0};
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < until) {
+        sink.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+TEST(HangWatchdogDeathTest, AFrameThatUsesTooMuchCpuEndsTheProcessWithTheMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HangWatchdog watchdog(0.3, "monkey: a frame hung");
+            spinFor(std::chrono::seconds(10));
+        },
+        ::testing::ExitedWithCode(1), "monkey: a frame hung");
+}
+
+TEST(HangWatchdogTest, FramesThatEndInTimeNeverTripIt) {
+    HangWatchdog watchdog(0.3, "monkey: a frame hung");
+    for (int frame = 0; frame < 60; ++frame) {
+        spinFor(std::chrono::milliseconds(10));
+        watchdog.frameEnded();
+    }
+    SUCCEED();
 }
 
 } // namespace

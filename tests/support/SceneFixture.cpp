@@ -216,10 +216,13 @@ void SceneFixture::scriptJavaString(int action, const char* answer) { java_doubl
 std::string SceneFixture::screenshotsDir() const { return (dataDir().parent_path() / "shots").string(); }
 
 SceneFixture::ScriptOutcome SceneFixture::runGameScript(const std::string& scriptFile, const std::string& extraArguments) {
+    return runGame("--script '" + scriptFile + "' " + extraArguments);
+}
+
+SceneFixture::ScriptOutcome SceneFixture::runGame(const std::string& arguments) {
     engine::UserDefault::getInstance()->flush();
     const std::string command = "'" GAME_EXECUTABLE "' --headless --assets '" ASSET_PACK_DIR "' --data '" +
-                                dataDir().string() + "' --screenshots '" + screenshotsDir() + "' --script '" +
-                                scriptFile + "' " + extraArguments + " 2>&1";
+                                dataDir().string() + "' --screenshots '" + screenshotsDir() + "' " + arguments + " 2>&1";
     ScriptOutcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {

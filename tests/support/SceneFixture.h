@@ -112,6 +112,8 @@ protected:
     // Runs `game --headless --script FILE` on this test's data folder (the stored settings written so
     // far, progress included), screenshots into screenshotsDir(); its standard output and error.
     ScriptOutcome runGameScript(const std::string& scriptFile, const std::string& extraArguments = "");
+    // The same with any arguments after the asset, data and screenshot folders.
+    ScriptOutcome runGame(const std::string& arguments);
     std::string screenshotsDir() const;
 
     std::unique_ptr<GameApplication> application;
