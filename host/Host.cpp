@@ -34,6 +34,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include <sys/resource.h>
+
 namespace host {
 
 namespace {
@@ -160,6 +162,11 @@ void Host::setUpSurface(engine::Application& application) {
             Log::debug(kTag, "no GL context: nothing is drawn");
         }
     }
+    if (!_window) {
+        // Without a window nobody listens: the sound library never tries a device (and never prints
+        // about one that is missing). A driver named in the environment still wins.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
     _live = _window && !engine::Clock::isVirtual();
     auto frameSize = engine::Size(static_cast<float>(_options.width), static_cast<float>(_options.height));
     Director::getInstance()->setOpenGLView(engine::GLView::create(_context, frameSize));
@@ -185,7 +192,7 @@ bool Host::step() {
         return false;
     }
     director->mainLoopFixedStep();
-    _frameCpuTimes.push_back(director->getLastFrameCpuTimes());
+    recordFrame();
     if (_frameObserver) {
         _frameObserver();
     }
@@ -239,7 +246,7 @@ void Host::runLive() {
         }
         std::int64_t now = engine::Clock::nowMicros();
         director->mainLoop(std::clamp<std::int64_t>(now - last, 0, kMaxLiveStepMicros));
-        _frameCpuTimes.push_back(director->getLastFrameCpuTimes());
+        recordFrame();
         last = now;
         std::int64_t spent = engine::Clock::nowMicros() - now;
         if (spent < interval) {
@@ -370,24 +377,40 @@ void Host::finish() {
     }
 }
 
+void Host::recordFrame() {
+    const Director* director = Director::getInstance();
+    _frames.push_back({director->getLastFrameCpuTimes().updateMicros, director->getLastFrameCpuTimes().drawMicros,
+                       static_cast<std::int64_t>(engine::Renderer::getInstance()->getDrawCallCount())});
+}
+
 void Host::printStats() const {
-    if (_frameCpuTimes.empty()) {
+    if (_frames.empty()) {
         std::printf("stats: no frames\n");
         return;
     }
-    auto report = [this](const char* what, std::int64_t Director::FrameCpuTimes::*part) {
+    auto sortedValues = [this](std::int64_t FrameRecord::*part) {
         std::vector<std::int64_t> sorted;
-        sorted.reserve(_frameCpuTimes.size());
-        for (const Director::FrameCpuTimes& times : _frameCpuTimes) {
-            sorted.push_back(times.*part);
+        sorted.reserve(_frames.size());
+        for (const FrameRecord& frame : _frames) {
+            sorted.push_back(frame.*part);
         }
         std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    };
+    auto reportCpu = [&](const char* what, std::int64_t FrameRecord::*part) {
+        std::vector<std::int64_t> sorted = sortedValues(part);
         std::printf("stats: %zu frames, CPU per frame for %s: median %.3f ms, worst %.3f ms\n", sorted.size(),
                     what, static_cast<double>(sorted[sorted.size() / 2]) / 1000.0,
                     static_cast<double>(sorted.back()) / 1000.0);
     };
-    report("update", &Director::FrameCpuTimes::updateMicros);
-    report("drawing", &Director::FrameCpuTimes::drawMicros);
+    reportCpu("update", &FrameRecord::updateMicros);
+    reportCpu("drawing", &FrameRecord::drawMicros);
+    std::vector<std::int64_t> drawCalls = sortedValues(&FrameRecord::drawCalls);
+    std::printf("stats: draw calls per frame: median %lld, worst %lld\n",
+                static_cast<long long>(drawCalls[drawCalls.size() / 2]), static_cast<long long>(drawCalls.back()));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("stats: peak resident memory %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 }
 
 void Host::tearDown() {

@@ -70,6 +70,7 @@ private:
     // Window input and window lifecycle; false when the window was closed.
     bool pumpWindowEvents(bool acceptInput);
     void finish();
+    void recordFrame();
     void printStats() const;
     void tearDown();
 
@@ -80,7 +81,13 @@ private:
     bool _inBackground = false;
     bool _mouseDown = false;
     std::vector<std::string> _logLines;
-    std::vector<engine::Director::FrameCpuTimes> _frameCpuTimes;
+    // What --stats reports, one record a frame.
+    struct FrameRecord {
+        std::int64_t updateMicros = 0;
+        std::int64_t drawMicros = 0;
+        std::int64_t drawCalls = 0;
+    };
+    std::vector<FrameRecord> _frames;
     std::function<void()> _frameObserver;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -19,7 +20,9 @@ struct Outcome {
 };
 
 Outcome runGame(const std::string& arguments, const fs::path& workingDir) {
-    std::string command = "cd '" + workingDir.string() + "' && '" GAME_EXECUTABLE "' " + arguments + " 2>&1";
+    // As a user starts it: no sound driver chosen in the environment.
+    std::string command = "cd '" + workingDir.string() + "' && env -u SDL_AUDIODRIVER '" GAME_EXECUTABLE "' " +
+                          arguments + " 2>&1";
     Outcome outcome{-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -62,6 +65,17 @@ TEST_F(GameExecutableTest, HeadlessRunWritesAPicture) {
     std::string signature(8, '\0');
     picture.read(signature.data(), 8);
     EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n") << outcome.output;
+}
+
+TEST_F(GameExecutableTest, AHeadlessRunWithSoundPrintsOnlyTheGamesOwnLines) {
+    // The splash's sounds and the home page's music play; no device is tried, so the sound library
+    // has nothing to say (without a sound card it used to print a page of errors).
+    Outcome outcome = runGame("--headless --seconds 4 --data data --assets '" ASSET_PACK_DIR "'", dir);
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    std::istringstream lines(outcome.output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("D/", 0), 0u) << line;
+    }
 }
 
 TEST_F(GameExecutableTest, FailingScriptExitsOneNamingItsLine) {

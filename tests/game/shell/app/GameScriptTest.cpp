@@ -23,10 +23,14 @@ TEST_F(GameScriptTest, HomePageToMapAndBackEndsByTheJavaSidesAnswer) {
     }
 }
 
-TEST_F(GameScriptTest, StatsReportTheCpuTimePerFrameOnTheMap) {
+TEST_F(GameScriptTest, StatsReportCpuTimeDrawCallsAndPeakMemoryOnTheMap) {
     const ScriptOutcome outcome = runScript("map_stats.txt", "--stats");
     EXPECT_EQ(outcome.status, 0) << outcome.output;
-    EXPECT_NE(outcome.output.find("CPU per frame"), std::string::npos) << outcome.output;
+    for (const char* line : {"CPU per frame for update", "CPU per frame for drawing", "draw calls per frame: median",
+                             "peak resident memory"}) {
+        EXPECT_NE(outcome.output.find(line), std::string::npos) << line << "\n" << outcome.output;
+    }
+    EXPECT_EQ(outcome.output.find("draw calls per frame: median 0,"), std::string::npos) << "the map is drawn";
 }
 
 } // namespace
