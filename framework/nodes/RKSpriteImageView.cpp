@@ -1,5 +1,6 @@
 #include "framework/nodes/RKSpriteImageView.h"
 
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "framework/nodes/RKCreate.h"
 
@@ -56,6 +57,13 @@ bool RKSpriteImageView::initWithFile(const std::string& file, bool premultiplied
 
 bool RKSpriteImageView::initWithFile(const std::string& file, const Rect& rect, bool premultiplied) {
     return init() && loadInnerImage(file, rect, premultiplied) && loadTextureAfter(file);
+}
+
+bool RKSpriteImageView::initWithSpriteFrameName(const std::string& name) {
+    // A copy: the name may be the view's own file name, which loadTextureAfter replaces.
+    const std::string frameName = name;
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    return frame && init() && _innerImage->setSpriteFrame(frame) && loadTextureAfter(frameName);
 }
 
 bool RKSpriteImageView::loadTextureAfter(const std::string& file) {

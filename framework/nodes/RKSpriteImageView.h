@@ -24,6 +24,9 @@ public:
     bool initWithFile(const std::string& file, bool premultiplied) override;
     bool initWithFile(const std::string& file, const engine::Rect& rect, bool premultiplied) override;
     using RKSprite::initWithFile;
+    // The frame of that name in the sprite-frame cache, shown in the inner image; false when the cache
+    // has no such frame.
+    bool initWithSpriteFrameName(const std::string& name) override;
     // Settles the view after its image changed: loaded, the file name, the size.
     virtual bool loadTextureAfter(const std::string& file);
     // Nothing: an image view never loads in the background.

@@ -1,10 +1,14 @@
 #include "engine/nodes/Label.h"
+#include "engine/nodes/Scene.h"
 #include "framework/layout/RKSkeletonAnimation.h"
 #include "framework/nodes/RKButton.h"
 #include "framework/nodes/RKHScrollLayer.h"
 #include "framework/nodes/RKVScrollLayer.h"
 #include "tests/framework/layout/layout1x/Layout1xFixture.h"
 
+#include <GLES2/gl2.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -330,6 +334,48 @@ TEST_F(Layout1xTreeTest, AtlasesServeTheImagesOnlyWhenBothListsPairUp) {
         EXPECT_EQ(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("red.png") != nullptr,
                   c.framesLoaded);
     }
+}
+
+// The frame goes into the picture the button draws, so that what changes that picture (a gray, disabled
+// look; scale-9 sizes; pressed images) changes what is seen.
+TEST_F(Layout1xTreeTest, AButtonFromAnAtlasDrawsItsFramesPixelsAndGraysThem) {
+    // The atlas is green on its left half and blue on its right; the frame is the green half.
+    std::filesystem::create_directories(resourceDir() / "ui");
+    saveImage("ui/atlas.png", *makeImage(8, 8, [](int x, int) {
+        return x < 4 ? engine::Color4B(0, 255, 0, 255) : engine::Color4B(0, 0, 255, 255);
+    }));
+    writeResource("ui/atlas.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>frames</key><dict>
+  <key>green.png</key><dict><key>frame</key><string>{{0,0},{4,8}}</string><key>offset</key><string>{0,0}</string>
+    <key>rotated</key><false/><key>sourceSize</key><string>{4,8}</string></dict>
+</dict>
+<key>metadata</key><dict><key>format</key><integer>2</integer></dict>
+</dict></plist>)");
+    RKLayerJson1x* layout = load("ui/button.json", screen(R"(
+        {"classname": "Button", "options": {"classname": "Button", "name": "go", "x": 100, "y": 100,
+           "scaleX": 10, "scaleY": 10, "normalData": {"path": "green.png"}}})",
+                                                          R"("textures": ["atlas.plist"], "texturesPng": ["atlas.png"])"));
+    ASSERT_NE(layout, nullptr);
+    RKButton* button = layout->getSubButton("go");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getContentSize(), Size(4, 8));
+
+    runScene()->addChild(layout);
+    step(1);
+    auto centre = [] {
+        unsigned char pixel[4] = {};
+        glReadPixels(100, 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return std::vector<int>{pixel[0], pixel[1], pixel[2]};
+    };
+    EXPECT_EQ(centre(), (std::vector<int>{0, 255, 0}));
+
+    button->setGrayEnabled(true);
+    step(1);
+    const std::vector<int> gray = centre();
+    EXPECT_EQ(gray[0], gray[1]);
+    EXPECT_EQ(gray[1], gray[2]);
+    EXPECT_GT(gray[1], 0);
 }
 
 TEST_F(Layout1xTreeTest, FilesThatCannotBeReadGiveNoLayoutAndMissingPartsReadAsEmpty) {
