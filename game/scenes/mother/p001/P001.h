@@ -1,0 +1,193 @@
+#pragma once
+
+#include "engine/core/Vec2.h"
+#include "engine/core/WeakPtr.h"
+#include "framework/nodes/RKSprite.h"
+#include "framework/nodes/RKVScrollLayer.h"
+#include "game/shell/PBase.h"
+
+#include <string>
+
+namespace engine {
+class Node;
+class Scene;
+} // namespace engine
+
+class RKBase;
+class RKLayer;
+class RKLayerJson;
+class RKScrollLayer;
+class RKSkeletonAnimation;
+class RKTouchEvent;
+
+// Scene 1, caring for the expecting mother: five care items (music, hand cream, food, a fruit drink
+// and the comb with a crown), each lighting one of five stars; with all five the Next button and the
+// finish dialog come. Until the crown is worn every item but the comb refuses and points at the comb.
+//
+// The scene layout owns every node; the fields only refer to them. Held copies and lists are kept
+// weakly, so a delayed step whose node has gone does nothing. Frames over the scene are shown by
+// PBase::showFrameTopOfScene; each task keeps the layout and dialog it opened. The crown chosen stays
+// in PBase::s_selectCrownInt for the check-up scene. Main thread only.
+//
+// The class is split by task: P001.cpp (frame), P001Items.cpp (items, stars, finger prompt),
+// P001Hair.cpp (combing and crown).
+class P001 : public PBase {
+public:
+    static constexpr GameNumber GAME_NUMBER = 1;
+    static constexpr const char* LAYOUT_FILE = "game/json/p001.json";
+    static constexpr const char* MP3_FRAME_FILE = "game/json/p001_mp3.json";
+    static constexpr const char* CREAM_FRAME_FILE = "game/json/p001_handcream.json";
+    static constexpr const char* DRINK_FRAME_FILE = "game/json/p001_frame.json";
+    static constexpr int ITEM_COUNT = 5;
+    static constexpr int STAR_COUNT = 5;
+    static constexpr int CROWN_COUNT = 4;
+    static constexpr int FINGER_Z_ORDER = 7999;
+    static constexpr int HELD_COPY_Z_ORDER = 1000;
+    // Delays before the completion check: after a finished task, after the crown.
+    static constexpr float TASK_CHECK_DELAY = 0.3f;
+    static constexpr float CROWN_CHECK_DELAY = 0.8f;
+    static constexpr float PANEL_SLIDE_TIME = 0.5f;
+    static constexpr float GO_HOME_TIME = 0.3f;
+    static constexpr long COMB_THROTTLE_MS = 2000;
+
+    // The mother's animations on "mirelleSpine".
+    enum MirelleAni { ANI_CHANGE_BLK = 0, ANI_IDLE = 1, ANI_EAT = 2, ANI_SAD = 3, ANI_HAPPY = 4 };
+    enum PromptShowAniType { PROMPT_TAP = 0, PROMPT_THERE_AND_BACK = 1, PROMPT_ONE_WAY = 2 };
+    enum PromptHideAniType { PROMPT_FADE_OUT = 0, PROMPT_AT_ONCE = 1 };
+    enum HairState { HAIR_MESSY = 0, HAIR_COMBED_ONCE = 1, HAIR_DONE = 2 };
+    enum FruitBottleState { BOTTLE_FULL = 0, BOTTLE_EMPTY = 1 };
+
+    // The care items in order: key and the star it lights.
+    struct TouchKey {
+        const char* key;
+        const char* star;
+    };
+    static const TouchKey Scene_001_Touch_Key[ITEM_COUNT];
+
+    static engine::Scene* createScene(void* data);
+    static void asyncLoadSceneResource();
+
+    // ---- frame (P001.cpp)
+    GameNumber getGameNumber() override { return GAME_NUMBER; }
+    bool setUpScene() override;
+    void initSceneJson(const std::string& file) override;
+    void onSceneShown() override;
+    void onSceneExit() override;
+    void onSnapshotBefore() override;
+    void onSnapshotClosed() override;
+    void initWithVariable();
+    void playMirelleAni(int ani, bool loop, int track);
+    void initWithSkeleton();
+    void setAllTouchThingEnable(bool enabled);
+    bool isTouchInNode(engine::Node* node, RKTouchEvent* event, const engine::Vec2& offset) const;
+    bool isFinishAllTask() const;
+    // Shows the Next button (and the finish dialog) once every star is visible.
+    void checkFinish();
+    void runFinishCheckAfter(float delay);
+
+    // ---- care items, stars and finger prompt (P001Items.cpp)
+    void initWithEvent();
+    bool thingOnTouchAble(engine::Node* node, RKTouchEvent* event);
+    bool thingOnWillMoveTo(engine::Node* node, RKTouchEvent* event);
+    void thingOnTouchEnd(engine::Node* node, RKTouchEvent* event);
+    void restorePosWithSprite(RKSprite* sprite, float delay, bool visible);
+    // The star rule of the care item with that key, then the completion check.
+    void finishTask(const std::string& itemKey);
+    void showPromptWithPos(const engine::Vec2& p1, int type, const engine::Vec2& p2);
+    void stopPromptWithPos(int type);
+    void stopPromptAni();
+
+    // ---- music player
+    void showHeadset();
+    void hideHeadset();
+
+    // ---- food wish and list
+    void delayTimeShowPeopleWantEat();
+    void showPeopleWantEatFood();
+    void createAndShowFoodScroll();
+    void hideFoodScrollAni();
+
+    // ---- fruit drink and bottle
+    void setFruitBottleState(int state);
+    int getFruitBottleState() const;
+    bool bottleSpineOuTouchAble(engine::Node* node, RKTouchEvent* event);
+
+    // ---- hair and crown (P001Hair.cpp)
+    void combHair(RKTouchEvent* event);
+    void setHairState(int state);
+    void showCrownScrollLayer();
+    void hideCrownScrollLayer();
+    bool crownOnTouchAble(engine::Node* node, RKTouchEvent* event);
+    bool crownOnWillMoveTo(engine::Node* node, RKTouchEvent* event);
+    void crownOnTouchEnd(engine::Node* node, RKTouchEvent* event);
+    void crownOnClick(engine::Node* node, RKTouchEvent* event);
+
+    // ---- what tests read
+    int getHairState() const { return m_hairState; }
+    bool isCrownSelected() const { return m_crownSelected; }
+    RKVScrollLayer* getCrownScroll() const { return m_crownScroll.get(); }
+    RKSprite* getFingerSprite() const { return m_fingerSprite; }
+
+protected:
+    P001() = default;
+    friend class PBase;
+
+private:
+    // Parts of the scene layout, null with a log line when missing.
+    RKSprite* sceneSprite(const std::string& key) const;
+    RKSkeletonAnimation* sceneSkeleton(const std::string& key) const;
+    engine::Node* sceneNode(const std::string& key) const;
+    // The care item's key, or "" for a node that is none of them.
+    std::string itemKeyOf(engine::Node* node) const;
+    static std::string starKeyOf(const std::string& itemKey);
+    RKSprite* shadowOf(const std::string& itemKey) const;
+    // A point of the scene layout in the scene layer's space.
+    engine::Vec2 layoutToScene(const engine::Vec2& layoutPoint) const;
+    // Three pulses on the comb and its shadow: the gate's answer to an item picked up too early.
+    void pointAtComb();
+    bool isCombGateClosed() const;
+    // The pick-up's own steps by item; false refuses the touch.
+    bool pickUpItem(const std::string& key);
+    void pickUpComb();
+    void holdItem(RKSprite* item, const std::string& key);
+    void removeHoldSprite();
+    // The finger's run between two points of the scene layer.
+    void runPrompt(const engine::Vec2& from, int type, const engine::Vec2& to);
+    void initBottleEvents();
+    void stopParticle(const std::string& key);
+    void restartParticle(const std::string& key);
+    bool starIsGot(const std::string& starKey) const;
+    void lightStar(const std::string& starKey);
+
+    // The list a crown or a food lies in.
+    static RKScrollLayer* listOf(engine::Node* node);
+    static void setEnabledIfThere(RKBase* node, bool enabled);
+    // A copy of the sprite's picture on the parent that follows it (position, scale, rotation).
+    static RKSprite* addFollowingCopy(RKSprite* original, engine::Node* parent);
+
+    // Crown list pieces.
+    void wireCrown(RKBase* crown);
+    void slidePanelIn(RKLayer* panel);
+    void showCrownPrompt();
+    void putCrownOn(RKSprite* crown, bool clicked);
+    void playCrownParticle();
+    void removeCrownHoldSprite();
+
+    engine::WeakPtr<RKSprite> m_holdSprite;
+    RKSprite* m_fingerSprite = nullptr;
+    int m_musicIndex = 0;
+    int m_mp3TaskTime = 0;
+    int m_creamState = 0;
+    bool m_creamReady = false;
+    bool m_creamPromptStopped = false;
+    int m_feedCount = 0;
+    engine::WeakPtr<RKVScrollLayer> m_foodScroll;
+    engine::WeakPtr<RKSprite> m_foodHoldSprite;
+    int m_juiceColor = 0;
+    engine::WeakPtr<RKSprite> m_fruitHoldSprite;
+    int m_hairState = HAIR_MESSY;
+    bool m_crownSelected = false;
+    engine::WeakPtr<RKVScrollLayer> m_crownScroll;
+    engine::WeakPtr<RKSprite> m_crownHoldSprite;
+    int m_nextValue = 3;
+};

@@ -1,0 +1,282 @@
+#include "tests/support/SceneFixture.h"
+
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/RegionAttachment.h"
+#include "engine/skeleton/Slot.h"
+#include "framework/layout/RKLayerJson.h"
+#include "framework/layout/RKSkeletonAnimation.h"
+#include "framework/nodes/RKScrollItem.h"
+#include "framework/nodes/RKSprite.h"
+#include "framework/nodes/RKVScrollLayer.h"
+#include "game/scenes/mother/p001/P001.h"
+#include "game/shell/ProgressKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using engine::Vec2;
+
+namespace {
+
+// Scene 1 entered from the map on fresh progress, played by touches.
+class P001Test : public SceneFixture {
+protected:
+    P001* enter() {
+        seedProgress(1, 1);
+        scene = dynamic_cast<P001*>(enterSceneFromMap(P001::GAME_NUMBER));
+        // The map's icon tap used the shared throttle key; combing starts with it free again.
+        advance(2.1);
+        return scene;
+    }
+
+    RKLayerJson* layout() const { return scene->getSceneJson(); }
+    RKSprite* sprite(const char* key) const { return layout()->getSubSprite(key); }
+    Vec2 centre(const char* key) const { return centreOf(layout()->getSubNode(key)); }
+    Vec2 hairPoint(float along) const {
+        const engine::Rect box = layout()->getSubNode("hairRect")->getBoundingBox();
+        return layout()->convertToWorldSpace(Vec2(box.getMinX() + box.size.width * along, box.getMidY()));
+    }
+
+    // The comb picked up, then a drag step in her hair after each gap, then released where it is.
+    void combWithGaps(const std::vector<double>& gaps) {
+        touchBegan(1, centre("comb"));
+        step();
+        touchMoved(1, hairPoint(0.2f));
+        step();
+        float along = 0.2f;
+        for (double gap : gaps) {
+            advance(gap);
+            along = along > 0.5f ? 0.2f : 0.8f;
+            touchMoved(1, hairPoint(along));
+            step();
+        }
+        touchEnded(1, hairPoint(along));
+        advance(0.4);
+    }
+
+    // Combed twice, the comb home and the crown list slid in.
+    void combTheHair() {
+        combWithGaps({2.1});
+        advance(0.6);
+    }
+
+    RKSprite* crown(int number) const {
+        RKVScrollLayer* list = scene->getCrownScroll();
+        return list ? dynamic_cast<RKSprite*>(list->getItems().at(number - 1)->getContentNode()) : nullptr;
+    }
+
+    std::string slotImage(const char* slot) const {
+        auto* mirelle = layout()->getSubSkeleton("mirelleSpine");
+        auto* region = dynamic_cast<engine::RegionAttachment*>(mirelle->findSlot(slot)->getAttachment());
+        return region ? region->getAtlas()->getPage(region->getRegion()).name : "";
+    }
+
+    int countNodes(engine::Node* root, const std::string& name) const {
+        int count = root->getName() == name ? 1 : 0;
+        for (engine::Node* child : root->getChildren()) {
+            count += countNodes(child, name);
+        }
+        return count;
+    }
+
+    void expectCrownWorn(int number) {
+        EXPECT_EQ(slotImage("dress01"), "game/P001/crown/crown_On/crown_On00" + std::to_string(number) + ".png");
+        EXPECT_EQ(PBase::s_selectCrownInt, number);
+        EXPECT_EQ(sprite("star005")->getUserString(), "get");
+        EXPECT_TRUE(sprite("star005")->isVisible());
+        EXPECT_TRUE(scene->isCrownSelected());
+        advance(0.6);
+        EXPECT_EQ(scene->getCrownScroll(), nullptr) << "the list slides away and goes";
+    }
+
+    P001* scene = nullptr;
+};
+
+TEST_F(P001Test, UntilTheCrownEveryItemButTheCombRefusesAndPointsAtTheComb) {
+    ASSERT_NE(enter(), nullptr);
+    for (const char* key : {"mp3", "handcream", "food", "bottleSpine"}) {
+        SCOPED_TRACE(key);
+        auto* item = dynamic_cast<RKBase*>(layout()->getSubNode(key));
+        const Vec2 home = layout()->getSubNode(key)->getPosition();
+        dragAlong({centre(key), centre(key) + Vec2(0, 200)}, 0.3);
+        EXPECT_TRUE(Common::sound.isPlaying("Common:pickRong") || key != std::string("mp3"));
+        step(6);
+        EXPECT_GT(sprite("comb")->getScale(), 1.0f) << "the comb pulses";
+        EXPECT_GT(sprite("comb_shadow")->getScale(), 1.0f);
+        EXPECT_EQ(layout()->getSubNode(key)->getPosition(), home);
+        EXPECT_TRUE(layout()->getSubNode(key)->isVisible());
+        EXPECT_TRUE(item->isEnabled());
+        advance(1.0);
+    }
+    EXPECT_FALSE(sprite("star001")->isVisible());
+    EXPECT_FALSE(sprite("star003")->isVisible());
+}
+
+TEST_F(P001Test, CombingCountsOnlyStepsMoreThanTwoSecondsApartInsideTheHair) {
+    ASSERT_NE(enter(), nullptr);
+    // Outside her hair nothing counts; one step and a release shows no list and lights nothing.
+    dragAlong({centre("comb"), centre("comb") + Vec2(0, 300), centre("comb") + Vec2(-100, 300)}, 2.5);
+    advance(0.4);
+    EXPECT_EQ(scene->getHairState(), P001::HAIR_MESSY);
+    advance(2.1);
+    combWithGaps({1.9});
+    EXPECT_EQ(scene->getHairState(), P001::HAIR_COMBED_ONCE) << "1.9 s apart counts once";
+    advance(0.6);
+    EXPECT_EQ(scene->getCrownScroll(), nullptr);
+    EXPECT_FALSE(sprite("star005")->isVisible());
+    EXPECT_EQ(sprite("hairFree")->getOpacity(), 255);
+
+    advance(2.1);
+    combWithGaps({2.1});
+    EXPECT_EQ(scene->getHairState(), P001::HAIR_DONE);
+    EXPECT_EQ(sprite("hairFree")->getOpacity(), 0) << "the messy hair fades";
+    advance(0.6);
+    ASSERT_NE(scene->getCrownScroll(), nullptr) << "the crown list comes once the comb is home";
+    EXPECT_FALSE(sprite("star005")->isVisible());
+}
+
+TEST_F(P001Test, TappingTheThirdCrownPutsItOnAndLightsTheFifthStar) {
+    ASSERT_NE(enter(), nullptr);
+    combTheHair();
+    ASSERT_NE(crown(3), nullptr);
+    PBase::s_selectCrownInt = 1;
+    tapNode(crown(3));
+    step();
+    expectCrownWorn(3);
+
+    // The comb picked up and let go again relights the star without its sound.
+    advance(3);
+    ASSERT_FALSE(Common::sound.isPlaying("Common:star"));
+    touchBegan(1, centre("comb"));
+    step();
+    EXPECT_FALSE(sprite("star005")->isVisible());
+    touchMoved(1, centre("comb") + Vec2(0, 100));
+    step();
+    touchEnded(1, centre("comb") + Vec2(0, 100));
+    advance(0.5);
+    EXPECT_TRUE(sprite("star005")->isVisible());
+    EXPECT_FALSE(Common::sound.isPlaying("Common:star"));
+    EXPECT_EQ(scene->getCrownScroll(), nullptr) << "no list once a crown is worn";
+}
+
+TEST_F(P001Test, ACrownDroppedElsewhereReturnsAndOneDraggedOntoTheHeadIsWorn) {
+    ASSERT_NE(enter(), nullptr);
+    combTheHair();
+    RKSprite* second = crown(2);
+    ASSERT_NE(second, nullptr);
+    const Vec2 home = second->getPosition();
+    dragAlong({centreOf(second), Vec2(150, 600)}, 0.4);
+    advance(0.5);
+    EXPECT_EQ(second->getPosition(), home);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(scene->isCrownSelected());
+    EXPECT_FALSE(scene->getCrownScroll()->isScrollPaused()) << "the list scrolls again";
+
+    dragAlong({centreOf(crown(3)), centre("crownRect")}, 0.5);
+    advance(0.3);
+    expectCrownWorn(3);
+}
+
+TEST_F(P001Test, WithTheOtherStarsLitTheCrownFinishesTheSceneAndLaterTasksOpenTheDialogAgain) {
+    ASSERT_NE(enter(), nullptr);
+    for (const char* star : {"star001", "star002", "star003", "star004"}) {
+        scene->showStarAni(sprite(star));
+    }
+    combTheHair();
+    tapNode(crown(1));
+    advance(0.7);
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 1) << "the check waits 0.8 s after the crown";
+    advance(0.2);
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 2);
+    engine::Node* root = director()->getRunningScene();
+    EXPECT_EQ(countNodes(root, PBase::NEXT_BUTTON_NAME), 1);
+
+    // Back: the finish dialog closes; the comb fetched and brought home finishes its task again.
+    pressKey(engine::EventKeyboard::KeyCode::KEY_BACK);
+    advance(1.0);
+    dragAlong({centre("comb"), centre("comb") + Vec2(0, 100)}, 0.2);
+    advance(0.7);
+    EXPECT_EQ(countNodes(root, PBase::NEXT_BUTTON_NAME), 2) << "each finished task opens the finish again";
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 2) << "progress advances once";
+}
+
+// On a tall window the layout sits 86 units above the scene layer's origin; the finger still lands on
+// the layout's points.
+class P001TallWindowTest : public P001Test {
+protected:
+    P001TallWindowTest() { configure({{384, 768}, {384, 768}, engine::ResolutionPolicy::UNKNOWN, true}); }
+};
+
+TEST_F(P001TallWindowTest, TheFingerPromptPointsAtLayoutPositions) {
+    ASSERT_NE(enter(), nullptr);
+    touchBegan(1, centre("comb"));
+    step();
+    advance(3.2);
+    RKSprite* finger = scene->getFingerSprite();
+    ASSERT_TRUE(finger->isVisible());
+    const engine::Rect hair = layout()->getSubNode("hairRect")->getBoundingBox();
+    const Vec2 expected = layout()->convertToWorldSpace(Vec2(hair.getMinX(), hair.getMidY()));
+    const Vec2 shown = finger->getParent()->convertToWorldSpace(finger->getPosition());
+    EXPECT_LT(shown.distance(expected), 12.0f) << "the finger starts its sweep at the hair's left edge";
+    touchEnded(1, centre("comb"));
+}
+
+TEST_F(P001Test, EveryPartTheSceneLooksUpIsInTheLayoutWithItsKind) {
+    ASSERT_NE(enter(), nullptr);
+    for (const char* key : {"bg03", "hairFree", "headset", "bubbleWithEat", "mp3", "handcream", "food", "drink", "comb",
+                            "comb_shadow", "star001", "star002", "star003", "star004", "star005"}) {
+        EXPECT_NE(layout()->getSubSprite(key), nullptr) << key;
+    }
+    for (const char* key : {"hairRect", "crownRect", "mouthRect", "foodFrame"}) {
+        EXPECT_NE(layout()->getSubLayer(key), nullptr) << key;
+    }
+    for (const char* key : {"bottleFullParticle", "hairFinishParticle"}) {
+        EXPECT_NE(layout()->getSubParticle(key), nullptr) << key;
+    }
+    struct SkeletonParts {
+        const char* key;
+        std::vector<const char*> bones, slots, animations;
+    };
+    const SkeletonParts skeletons[] = {
+        {"mirelleSpine", {"mouth"}, {"dress01"}, {"aniIdle01", "aniEat", "aniHappy", "aniSad", "aniChangeblk"}},
+        {"bottleSpine",
+         {"suck"},
+         {},
+         {"aniIdle01", "aniFull01", "aniFull02", "aniFull03", "aniDrinkjuice01", "aniDrinkjuice02", "aniDrinkjuice03"}},
+    };
+    for (const SkeletonParts& parts : skeletons) {
+        SCOPED_TRACE(parts.key);
+        RKSkeletonAnimation* skeleton = layout()->getSubSkeleton(parts.key);
+        ASSERT_NE(skeleton, nullptr);
+        for (const char* bone : parts.bones) {
+            EXPECT_NE(skeleton->findBone(bone), nullptr) << bone;
+        }
+        for (const char* slot : parts.slots) {
+            EXPECT_NE(skeleton->findSlot(slot), nullptr) << slot;
+        }
+        for (const char* animation : parts.animations) {
+            EXPECT_NE(skeleton->getAnimation(animation), nullptr) << animation;
+        }
+    }
+    EXPECT_EQ(layout()->getSubSkeleton("mirelleSpine")->getPlayingAnimationName(0), "aniIdle01");
+}
+
+TEST_F(P001Test, AStrippedLayoutLogsTheMissingPartsAndThePlayerCanStillTouch) {
+    writeResource("game/json/p001.json", R"({"Content":{"Content":{"ObjectData":{"Name":"p001","Size":{"X":768,"Y":1363}}}}})");
+    ASSERT_NE(enter(), nullptr);
+    EXPECT_TRUE(logContains("p001.json"));
+    tap(1, Vec2(384, 200));
+    dragAlong({Vec2(620, 100), Vec2(384, 1000)}, 0.5);
+    advance(1.0);
+    EXPECT_EQ(scene->getHairState(), P001::HAIR_MESSY);
+}
+
+TEST_F(P001Test, TheScriptedRunCombsChoosesACrownAndSeesTheFifthStar) {
+    seedProgress(1, 1);
+    const ScriptOutcome outcome = runGameScript(std::string(SCRIPTS_DIR) + "/p001.txt");
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+}
+
+} // namespace
