@@ -23,6 +23,7 @@
 #include "engine/scheduler/Scheduler.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "framework/layout/RKLayerJsonPreload.h"
 
 #include <SDL.h>
 
@@ -190,6 +191,12 @@ bool Host::step() {
     if (_window && !pumpWindowEvents(false)) {
         director->end();
         return false;
+    }
+    if (engine::Clock::isVirtual()) {
+        // The same input must give the same frames: background work lands on the frame after it was
+        // asked for, however fast the worker threads ran.
+        engine::TextureCache::getInstance()->waitUntilLoaderIdle();
+        RKLayerJsonPreload::waitUntilWorkersIdle();
     }
     director->mainLoopFixedStep();
     recordFrame();

@@ -5,6 +5,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/nodes/Scene.h"
+#include "engine/nodes/TransitionScene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "framework/nodes/KVModalDialog.h"
@@ -37,6 +38,10 @@ bool isTouchEnabled(const engine::Node* node) {
 bool isDialogShown() {
     auto isDialog = [](const engine::Node* node) { return dynamic_cast<const KVModalDialog*>(node) != nullptr; };
     return !SceneQuery::findShown(Director::getInstance()->getRunningScene(), isDialog).empty();
+}
+
+bool isChangingScene() {
+    return dynamic_cast<engine::TransitionScene*>(Director::getInstance()->getRunningScene()) != nullptr;
 }
 
 } // namespace
@@ -92,8 +97,9 @@ std::string Monkey::playOneInput() {
     }
     if (dice < 80) {
         // The back key on the home page asks the Java side to quit, as the menu key does everywhere: a
-        // player who does that has left on purpose, so neither is pressed then.
-        return perform(runningLayerClass() == kHomePage ? "wait 0.1" : "key back");
+        // player who does that has left on purpose, so neither is pressed there, nor during a scene
+        // change, which may end on the home page in the very frame that takes the key.
+        return perform(runningLayerClass() == kHomePage || isChangingScene() ? "wait 0.1" : "key back");
     }
     if (dice < 86) {
         return perform("background " + seconds(randomBetween(0.1, 0.5)));
@@ -109,7 +115,9 @@ std::string Monkey::walkBackToMap() {
         }
         // On the home page the back key closes a dialog, else it would ask to quit: play leads on.
         const bool playOn = layer == kHomePage && !isDialogShown();
-        std::string failure = perform(playOn ? std::string("tap-node ") + kHomePagePlayButton : "key back");
+        std::string failure = isChangingScene()
+                                  ? ""
+                                  : perform(playOn ? std::string("tap-node ") + kHomePagePlayButton : "key back");
         if (failure.empty()) {
             failure = perform("wait 1");
         }

@@ -151,6 +151,7 @@ void TextureCache::loaderLoop() {
             }
             request = std::move(_requests.front());
             _requests.pop_front();
+            _decoding = true;
         }
         // Not autoreleased: the pool belongs to the main thread's frame.
         RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
@@ -158,7 +159,17 @@ void TextureCache::loaderLoop() {
             image = nullptr;
         }
         answer(std::move(request), std::move(image));
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            _decoding = false;
+        }
+        _loaderIdle.notify_all();
     }
+}
+
+void TextureCache::waitUntilLoaderIdle() {
+    std::unique_lock<std::mutex> lock(_queueMutex);
+    _loaderIdle.wait(lock, [this] { return _quit || !_loader.joinable() || (_requests.empty() && !_decoding); });
 }
 
 void TextureCache::answer(Request request, RefPtr<Image> image) {

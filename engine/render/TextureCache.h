@@ -50,6 +50,11 @@ public:
     void removeAllTextures();
     std::size_t getTextureCount() const;
 
+    // Main thread: returns once the loader has decoded every request queued so far (their answers are
+    // then waiting for the next tick). Scripted runs call it before each frame, so that the frame an
+    // answer arrives on depends on the input only, not on how fast the loader thread ran.
+    void waitUntilLoaderIdle();
+
 private:
     struct Request {
         std::string fullPath;
@@ -70,9 +75,11 @@ private:
     mutable std::mutex _mutex; // guards _textures
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
 
-    std::mutex _queueMutex; // guards _requests and _quit
+    std::mutex _queueMutex; // guards _requests, _decoding and _quit
     std::condition_variable _wakeUp;
     std::deque<Request> _requests;
+    bool _decoding = false;
+    std::condition_variable _loaderIdle;
     bool _quit = false;
     std::thread _loader;
     // Answers hold it weakly: the cache is alive while they can lock it.

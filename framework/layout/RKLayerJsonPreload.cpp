@@ -87,18 +87,41 @@ void RKLayerJsonPreload::queueRequest(std::unique_ptr<PreloadInfo> request, bool
 
 void RKLayerJsonPreload::parseJsonThreadRun() {
     while (std::unique_ptr<PreloadInfo> request = takeRequest()) {
-        if (request->result) {
-            pushResult(buildSkeletons(std::move(request)));
-            continue;
-        }
-        auto result = std::make_unique<PreloadJsonResourceInfo>(std::move(request));
-        if (result->request->atlasPath.empty()) {
-            parseJson(result.get());
-        } else {
-            parseOsseJson(result.get());
-        }
-        pushResult(std::move(result));
+        pushResult(process(std::move(request)));
+        finishRequest();
     }
+}
+
+std::unique_ptr<PreloadJsonResourceInfo> RKLayerJsonPreload::process(std::unique_ptr<PreloadInfo> request) {
+    if (request->result) {
+        return buildSkeletons(std::move(request));
+    }
+    auto result = std::make_unique<PreloadJsonResourceInfo>(std::move(request));
+    if (result->request->atlasPath.empty()) {
+        parseJson(result.get());
+    } else {
+        parseOsseJson(result.get());
+    }
+    return result;
+}
+
+void RKLayerJsonPreload::finishRequest() {
+    {
+        std::lock_guard lock(_requestMutex);
+        --_working;
+    }
+    _workersIdle.notify_all();
+}
+
+void RKLayerJsonPreload::waitUntilWorkersIdle() {
+    RKLayerJsonPreload* preload = s_instance;
+    if (!preload) {
+        return;
+    }
+    std::unique_lock lock(preload->_requestMutex);
+    preload->_workersIdle.wait(lock, [preload] {
+        return preload->_quit || (preload->_requests.empty() && preload->_working == 0);
+    });
 }
 
 std::unique_ptr<PreloadInfo> RKLayerJsonPreload::takeRequest() {
@@ -109,6 +132,7 @@ std::unique_ptr<PreloadInfo> RKLayerJsonPreload::takeRequest() {
     }
     std::unique_ptr<PreloadInfo> request = std::move(_requests.front());
     _requests.pop_front();
+    ++_working;
     return request;
 }
 

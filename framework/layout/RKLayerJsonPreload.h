@@ -34,6 +34,10 @@ public:
     // Tests only: joins the workers and drops what is still pending, without callbacks or events.
     static void destroyInstance();
     ~RKLayerJsonPreload() override;
+    // Main thread: once the workers have finished every request queued so far (their results then wait
+    // for the next check), or at once when the preloader was never used. Scripted runs call it before
+    // each frame, so that the frame a result arrives on depends on the input only.
+    static void waitUntilWorkersIdle();
 
     // A layout request: posts the start event, then queues it.
     void asyncPreload(const std::string& path, void* userData, Callback callback);
@@ -57,6 +61,8 @@ private:
 
     void queueRequest(std::unique_ptr<PreloadInfo> request, bool postsStart);
     void parseJsonThreadRun();
+    std::unique_ptr<PreloadJsonResourceInfo> process(std::unique_ptr<PreloadInfo> request);
+    void finishRequest();
     // Null once the preloader is shutting down.
     std::unique_ptr<PreloadInfo> takeRequest();
     std::unique_ptr<PreloadJsonResourceInfo> takeResult();
@@ -75,9 +81,11 @@ private:
 
     std::deque<std::unique_ptr<PreloadInfo>> _requests;
     std::deque<std::unique_ptr<PreloadJsonResourceInfo>> _results;
-    std::mutex _requestMutex; // guards _requests and _quit
+    std::mutex _requestMutex; // guards _requests, _working and _quit
     std::mutex _resultMutex;  // guards _results
     std::condition_variable _requestArrived;
+    std::condition_variable _workersIdle;
+    int _working = 0; // requests taken by a worker and not yet answered
     std::thread _workers[2];
     bool _quit = false;
 

@@ -32,12 +32,6 @@ int PBase::s_selectCrownInt = 1;
 
 namespace {
 
-// The system's random device in play; on the virtual clock (tests, scripted and random-play runs) the
-// clock, so that the same input plays the same game.
-std::uint32_t shuffleSeed() {
-    return engine::Clock::isVirtual() ? static_cast<std::uint32_t>(engine::Clock::nowMicros()) : std::random_device{}();
-}
-
 constexpr int kQuitAction = 16;
 constexpr int kMailAction = 2;
 constexpr int kVersionAction = 18;
@@ -538,6 +532,10 @@ void PBase::onInfoDialogClick(engine::Node* node, const char* closeSound) {
 
 std::string PBase::getGameName() { return Common::getGameName(getGameNumber()); }
 
+std::uint32_t PBase::getShuffleSeed() {
+    return engine::Clock::isVirtual() ? static_cast<std::uint32_t>(engine::Clock::nowMicros()) : std::random_device{}();
+}
+
 std::vector<int> PBase::getShuffleVectorWithInt(int from, int to) {
     std::vector<int> values;
     if (from > to) {
@@ -545,7 +543,7 @@ std::vector<int> PBase::getShuffleVectorWithInt(int from, int to) {
     }
     values.resize(static_cast<std::size_t>(static_cast<long long>(to) - from + 1));
     std::iota(values.begin(), values.end(), from);
-    std::mt19937 generator(shuffleSeed());
+    std::mt19937 generator(getShuffleSeed());
     for (std::size_t i = values.size(); i > 1; --i) {
         std::uniform_int_distribution<std::size_t> pick(0, i - 1);
         std::swap(values[i - 1], values[pick(generator)]);

@@ -7,6 +7,7 @@
 #include "framework/nodes/RKLayer.h"
 #include "game/shell/Common.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,9 @@ public:
     std::string getGameName();
     // from..to inclusive in a uniformly random order; empty when from > to.
     static std::vector<int> getShuffleVectorWithInt(int from, int to);
+    // The seed of the scenes' shuffles: the system's random device in play; on the virtual clock (tests,
+    // scripted and random-play runs) the clock, so that the same input plays the same game.
+    static std::uint32_t getShuffleSeed();
     static void setVisibleWithNode(engine::Node* node, bool visible);
     static void darkeningThisSprite(engine::Sprite* sprite);
     static void lightThisSprite(engine::Sprite* sprite);

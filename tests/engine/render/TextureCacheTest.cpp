@@ -102,6 +102,19 @@ TEST_F(TextureCacheTest, AsyncFailuresGoToTheFailureCallbackAndEveryRequestIsAns
     EXPECT_EQ(cache()->getTextureCount(), 1u) << "both good requests share one texture";
 }
 
+TEST_F(TextureCacheTest, AfterTheLoaderIsIdleEveryQueuedRequestIsAnsweredByTheNextTick) {
+    ASSERT_TRUE(solidImage(kGreen)->saveToFile(path("good.png")));
+    int answered = 0;
+    cache()->waitUntilLoaderIdle(); // nothing queued: returns at once
+    for (const char* file : {"good.png", "missing.png", "good.png"}) {
+        cache()->addImageAsync(path(file), [&](Texture2D*) { ++answered; }, [&](const std::string&) { ++answered; });
+    }
+    cache()->waitUntilLoaderIdle();
+    EXPECT_EQ(answered, 0) << "answers wait for the main thread";
+    Scheduler::getInstance()->tick(16667);
+    EXPECT_EQ(answered, 3);
+}
+
 TEST_F(TextureCacheTest, TheAsyncPremultiplyChoiceIsTheOneAtTheRequest) {
     const unsigned char halfGreen[] = {0, 255, 0, 128};
     Image* image = Image::create();

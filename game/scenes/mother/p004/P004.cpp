@@ -164,8 +164,7 @@ void P004::initMother() {
 
 void P004::fillTreatmentQueue() {
     _queue = {OXYGEN_DUE, TRANSFUSION_DUE, BLOOD_DUE};
-    std::random_device device;
-    std::mt19937 generator(device());
+    std::mt19937 generator(getShuffleSeed());
     for (std::size_t i = 1; i < _queue.size(); ++i) {
         std::uniform_int_distribution<std::size_t> pick(0, i);
         std::swap(_queue[i], _queue[pick(generator)]);

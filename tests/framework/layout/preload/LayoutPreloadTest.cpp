@@ -116,6 +116,33 @@ TEST_F(LayoutPreloadTest, ALayoutThatListsNothingCompletesTheFrameAfterItsResult
     EXPECT_EQ(engine::TextureCache::getInstance()->getTextureCount(), 0u);
 }
 
+// What scripted runs rely on: waiting for the workers (and the texture loader) before each frame
+// makes the number of frames a preload takes the same on every run.
+TEST_F(LayoutPreloadTest, WaitingForIdleWorkersBeforeEachFrameMakesAPreloadTakeTheSameFrames) {
+    writeResource("pics.json", layout(sprite("a", "star.png") + ", " + sprite("b", "moon.png")));
+    writePage("star.png");
+    writePage("moon.png");
+    RKLayerJsonPreload::waitUntilWorkersIdle(); // nothing queued: returns at once
+    auto framesToComplete = [this] {
+        records.clear();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        preload()->asyncPreload("pics.json", nullptr, recordingCallback());
+        int frames = 0;
+        while (count("complete") == 0 && frames < 600) {
+            RKLayerJsonPreload::waitUntilWorkersIdle();
+            engine::TextureCache::getInstance()->waitUntilLoaderIdle();
+            step(1);
+            ++frames;
+        }
+        return frames;
+    };
+    const int first = framesToComplete();
+    EXPECT_LT(first, 600);
+    for (int run = 0; run < 5; ++run) {
+        EXPECT_EQ(framesToComplete(), first);
+    }
+}
+
 TEST_F(LayoutPreloadTest, ImagesWithoutSkeletonsNeedNoSecondWorkerPass) {
     // A picture that does not exist is not listed; one that cannot be decoded still counts as arrived.
     writeResource("pics.json", layout(sprite("a", "star.png") + ", " + sprite("b", "nothere.png") + ", " +

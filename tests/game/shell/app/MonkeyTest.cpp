@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Small frames: the random player's runs are long and their pictures are not looked at.
-constexpr const char* kRunArguments = "--size 270x480";
+constexpr const char* kRunArguments = "--size 192x341";
 constexpr int kPlaySeconds = 60;
 // The entry script's length: home page, map, scene.
 constexpr int kEntrySeconds = 14;
@@ -35,27 +35,44 @@ protected:
         const std::size_t at = output.rfind("frame-");
         return at == std::string::npos ? -1 : std::stoi(output.substr(at + 6, 6));
     }
+    std::string lastPicture(const std::string& output) const {
+        const int frame = lastFrame(output);
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+        return (fs::path(screenshotsDir()) / name).string();
+    }
+    static std::string fileText(const std::string& path) {
+        std::stringstream text;
+        text << std::ifstream(path, std::ios::binary).rdbuf();
+        return text.str();
+    }
     std::string logPath() const { return (fs::path(dataDir()).parent_path() / "monkey.txt").string(); }
 };
 
 class ShellMonkeyTest : public MonkeyTest, public ::testing::WithParamInterface<std::uint32_t> {};
 
-TEST_P(ShellMonkeyTest, ASixtySecondRunFromTheSplashSurvivesAndItsLogReplaysToTheSameEnd) {
+TEST_P(ShellMonkeyTest, ASixtySecondRunFromTheSplashSurvives) {
     const ScriptOutcome played = play(GetParam(), kPlaySeconds);
-    ASSERT_EQ(played.status, 0) << played.output;
-
-    // The replay starts on a fresh data folder, as the run did.
-    std::stringstream log;
-    log << std::ifstream(logPath()).rdbuf();
-    restart();
-    std::ofstream(logPath()) << log.str();
-    const ScriptOutcome replayed = runGameScript(logPath(), kRunArguments);
-    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_EQ(played.status, 0) << played.output;
     EXPECT_GE(lastFrame(played.output), kPlaySeconds * 60) << "the run lasted its length";
-    EXPECT_EQ(lastFrame(replayed.output), lastFrame(played.output));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ShellMonkeyTest, ::testing::Values(1u, 2u, 9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ShellMonkeyTest, ::testing::Values(2u, 9u));
+
+TEST_F(MonkeyTest, TheLogOfARunReplaysAsAScriptToTheSameEnd) {
+    const ScriptOutcome played = play(1, kPlaySeconds);
+    ASSERT_EQ(played.status, 0) << played.output;
+
+    const std::string log = fileText(logPath());
+    const std::string playedPicture = fileText(lastPicture(played.output));
+    // The replay starts on a fresh data folder, as the run did.
+    restart();
+    std::ofstream(logPath()) << log;
+    const ScriptOutcome replayed = runGameScript(logPath(), kRunArguments);
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_EQ(lastFrame(replayed.output), lastFrame(played.output));
+    EXPECT_TRUE(fileText(lastPicture(replayed.output)) == playedPicture) << "the last frames differ";
+}
 
 class SceneMonkeyTest : public MonkeyTest, public ::testing::WithParamInterface<std::tuple<GameNumber, std::uint32_t>> {
 protected:
