@@ -197,6 +197,34 @@ void P001::runFinishCheckAfter(float delay) {
     runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([this] { checkFinish(); })));
 }
 
+// ---- frames over the scene
+
+bool P001::openTaskFrame(const char* file, int maskOpacity, TaskFrame& frame) {
+    setAllTouchThingEnable(false);
+    KVModalDialog* before = frameDialog.get();
+    showFrameTopOfScene(file, maskOpacity);
+    if (!frameDialog || frameDialog.get() == before) {
+        RKLog::line("P001::openTaskFrame", std::string("no frame from ") + file);
+        setAllTouchThingEnable(true);
+        return false;
+    }
+    frame.layout = frameJson.get();
+    frame.dialog = frameDialog.get();
+    return true;
+}
+
+void P001::closeTaskFrame(const TaskFrame& frame) {
+    if (KVModalDialog* dialog = frame.dialog.get()) {
+        dialog->close(-1);
+    }
+}
+
+void P001::parkItemForFrame(RKSprite* item) {
+    item->setMoveAble(false);
+    item->endThisTouch(nullptr);
+    PBase::setVisibleWithNode(m_holdSprite.get(), false);
+}
+
 // ---- parts of the scene layout
 
 RKSprite* P001::sceneSprite(const std::string& key) const { return LayoutParts::sprite(sceneJson, key); }

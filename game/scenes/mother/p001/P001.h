@@ -2,6 +2,8 @@
 
 #include "engine/core/Vec2.h"
 #include "engine/core/WeakPtr.h"
+#include "framework/layout/RKLayerJson.h"
+#include "framework/nodes/KVModalDialog.h"
 #include "framework/nodes/RKSprite.h"
 #include "framework/nodes/RKVScrollLayer.h"
 #include "game/shell/PBase.h"
@@ -15,7 +17,6 @@ class Scene;
 
 class RKBase;
 class RKLayer;
-class RKLayerJson;
 class RKScrollLayer;
 class RKSkeletonAnimation;
 class RKTouchEvent;
@@ -30,7 +31,7 @@ class RKTouchEvent;
 // in PBase::s_selectCrownInt for the check-up scene. Main thread only.
 //
 // The class is split by task: P001.cpp (frame), P001Items.cpp (items, stars, finger prompt),
-// P001Hair.cpp (combing and crown).
+// P001Music.cpp, P001HandCream.cpp, P001Food.cpp, P001Drink.cpp, P001Hair.cpp (combing and crown).
 class P001 : public PBase {
 public:
     static constexpr GameNumber GAME_NUMBER = 1;
@@ -97,9 +98,35 @@ public:
     void stopPromptWithPos(int type);
     void stopPromptAni();
 
-    // ---- music player
+    // ---- music player (P001Music.cpp)
+    static constexpr int SONG_COUNT = 3;
+    static constexpr int MUSIC_PARTICLE_TAG = 200;
+    enum Mp3MusicState { MUSIC_CURRENT = 0, MUSIC_PREVIOUS = 1, MUSIC_NEXT = 2 };
+    static const float Mp3_Music_Sound_Time[SONG_COUNT];
+    static const char* const Mp3_Music_Sound_Key[SONG_COUNT];
+    static const char* const Mp3_Music_Sound_Pic[SONG_COUNT];
+    static const char* const Mp3_Music_Sound_Name[SONG_COUNT];
+    static const char* const Mp3_Button_Frame_Key[3];
     void showHeadset();
     void hideHeadset();
+    static void stopAllMp3Music();
+    int getMusicNo(int state);
+    int getMp3TaskTime() const { return m_mp3TaskTime; }
+    int getMusicIndex() const { return m_musicIndex; }
+    void progressBarRunAction(float duration);
+    void mp3Frame();
+    void mp3ButtonOnClick(engine::Node* node, RKTouchEvent* event);
+    // Counts the seconds of music heard while the music frame is open.
+    void update(float dt) override;
+
+    // ---- hand cream (P001HandCream.cpp)
+    void creamFrame();
+    bool creamMoveLayerWillMoveTo(engine::Node* node, RKTouchEvent* event);
+    void showCream();
+    void hideCream(bool rubbedIn);
+    void hideWrinkles();
+    int getCreamState() const { return m_creamState; }
+    bool isCreamReady() const { return m_creamReady; }
 
     // ---- food wish and list
     void delayTimeShowPeopleWantEat();
@@ -133,6 +160,31 @@ protected:
     friend class PBase;
 
 private:
+    // A frame a task opened over the scene: the task acts on these, not on whatever frame is newest.
+    struct TaskFrame {
+        engine::WeakPtr<RKLayerJson> layout;
+        engine::WeakPtr<KVModalDialog> dialog;
+    };
+    // Opens the frame over the scene, the scene's touches off until it is shown; false (touches back
+    // on) when the frame cannot be made.
+    bool openTaskFrame(const char* file, int maskOpacity, TaskFrame& frame);
+    static void closeTaskFrame(const TaskFrame& frame);
+    // The item dropped on the headset: the frame is open, so the item stays hidden at the drop point.
+    void parkItemForFrame(RKSprite* item);
+    void openMusicFrame(RKSprite* item);
+    void openCreamFrame(RKSprite* item);
+    void startMusic(KVModalDialog* dialog);
+    void closeMusic();
+    void playSong(int index);
+    void toggleMusicPause(RKSprite* play);
+    RKSprite* mp3Part(const std::string& key) const;
+    void startCream();
+    void closeCream();
+    void onTubeFinished();
+    RKSprite* creamPart(const std::string& key) const;
+    static std::string creamKey(int number);
+    static std::string wrinkleKey(int number);
+
     // Parts of the scene layout, null with a log line when missing.
     RKSprite* sceneSprite(const std::string& key) const;
     RKSkeletonAnimation* sceneSkeleton(const std::string& key) const;
@@ -190,4 +242,6 @@ private:
     engine::WeakPtr<RKVScrollLayer> m_crownScroll;
     engine::WeakPtr<RKSprite> m_crownHoldSprite;
     int m_nextValue = 3;
+    TaskFrame m_mp3Frame;
+    TaskFrame m_creamFrame;
 };

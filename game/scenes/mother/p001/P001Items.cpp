@@ -144,6 +144,16 @@ bool P001::thingOnWillMoveTo(engine::Node* node, RKTouchEvent* event) {
             Common::sound.play("General:comb");
         }
     }
+    auto* item = dynamic_cast<RKSprite*>(node);
+    const bool onHeadset = item && item->isMoveAble() && isTouchInNode(sceneNode("headset"), event, Vec2());
+    if (onHeadset && key == "mp3") {
+        openMusicFrame(item);
+        return false;
+    }
+    if (onHeadset && key == "handcream") {
+        openCreamFrame(item);
+        return false;
+    }
     if (key == "food") {
         return false;
     }

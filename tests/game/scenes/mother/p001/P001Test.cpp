@@ -9,6 +9,7 @@
 #include "framework/nodes/RKSprite.h"
 #include "framework/nodes/RKVScrollLayer.h"
 #include "game/scenes/mother/p001/P001.h"
+#include "framework/platform/RKUtils.h"
 #include "game/shell/ProgressKeys.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@ namespace {
 // Scene 1 entered from the map on fresh progress, played by touches.
 class P001Test : public SceneFixture {
 protected:
+    // A small frame keeps the long plays quick; design units are the same.
+    P001Test() { configure({{192, 341}, {192, 341}, engine::ResolutionPolicy::UNKNOWN, true}); }
+
     P001* enter() {
         seedProgress(1, 1);
         scene = dynamic_cast<P001*>(enterSceneFromMap(P001::GAME_NUMBER));
@@ -89,6 +93,42 @@ protected:
         EXPECT_TRUE(scene->isCrownSelected());
         advance(0.6);
         EXPECT_EQ(scene->getCrownScroll(), nullptr) << "the list slides away and goes";
+    }
+
+    // The gate opened as a player does: the hair combed and the first crown tapped.
+    void wearACrown() {
+        combTheHair();
+        tapNode(crown(1));
+        advance(1.0);
+        ASSERT_TRUE(scene->isCrownSelected());
+    }
+
+    // The item dragged onto the headset and held there until the frame is shown.
+    void dropOnHeadset(const char* key) {
+        dragAlong({centre(key), centre("headset")}, 0.3);
+        advance(0.6);
+    }
+
+    RKSprite* framePart(const char* key) const {
+        return scene->frameJson ? scene->frameJson->getSubSprite(key) : nullptr;
+    }
+    // Open and not closing (a closing dialog disables its content at once and hides 0.6 s later).
+    bool frameOpen() const {
+        KVModalDialog* dialog = scene->frameDialog.get();
+        return dialog && dialog->isShowing() && dialog->getContent() && dialog->getContent()->isEnabled();
+    }
+    static std::string music() { return RKUtils::s_currentBGMusic; }
+
+    void rub() {
+        const Vec2 middle = centreOf(scene->frameJson->getSubNode("moveRect"));
+        dragAlong({middle, middle + Vec2(80, 0), middle - Vec2(80, 0)}, 0.2);
+    }
+    int patchesShown() const {
+        int shown = 0;
+        for (const char* key : {"cream001", "cream002", "cream003"}) {
+            shown += framePart(key)->isVisible() ? 1 : 0;
+        }
+        return shown;
     }
 
     P001* scene = nullptr;
@@ -202,11 +242,156 @@ TEST_F(P001Test, WithTheOtherStarsLitTheCrownFinishesTheSceneAndLaterTasksOpenTh
     EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 2) << "progress advances once";
 }
 
+TEST_F(P001Test, TheMusicFrameCountsWhatIsHeardAndEveryWayOfClosingSendsThePlayerHome) {
+    ASSERT_NE(enter(), nullptr);
+    wearACrown();
+    const std::string sceneMusic = music();
+    EXPECT_NE(sceneMusic.find("BGM_02"), std::string::npos);
+
+    // Dropped on the headset: the scene's music stops, the first song starts once the frame is shown.
+    dragAlong({centre("mp3"), centre("headset")}, 0.3);
+    EXPECT_EQ(music(), "");
+    EXPECT_FALSE(sprite("mp3")->isVisible());
+    advance(0.6);
+    EXPECT_NE(music().find("music_mp3_01"), std::string::npos);
+    advance(1.2);
+    EXPECT_GE(scene->getMp3TaskTime(), 1);
+    EXPECT_FALSE(sprite("star001")->isVisible());
+    pressKey(engine::EventKeyboard::KeyCode::KEY_BACK);
+    advance(0.5);
+    EXPECT_FALSE(sprite("star001")->isVisible()) << "the player flies home first";
+    advance(0.2);
+    EXPECT_TRUE(sprite("star001")->isVisible());
+    EXPECT_EQ(music(), sceneMusic);
+
+    // "last" from song 0 plays song 2 with its 32 s knob; "rigth" from there is song 0 again.
+    advance(0.5);
+    dropOnHeadset("mp3");
+    tapNode(framePart("last"));
+    EXPECT_EQ(scene->getMusicIndex(), 2);
+    EXPECT_NE(music().find("music_mp3_03"), std::string::npos);
+    const float start = scene->frameJson->getSubNode("mp3_b_start")->getPositionX();
+    const float finish = scene->frameJson->getSubNode("mp3_b_finish")->getPositionX();
+    advance(8);
+    EXPECT_NEAR(framePart("mp3_b")->getPositionX(), start + (finish - start) / 4, 3.0f);
+    tapNode(framePart("rigth"));
+    EXPECT_EQ(scene->getMusicIndex(), 0);
+    EXPECT_NEAR(framePart("mp3_b")->getPositionX(), start, 1.0f);
+    tap(1, Vec2(30, 30));
+    advance(0.7);
+    EXPECT_FALSE(frameOpen()) << "a tap outside closes";
+    EXPECT_TRUE(sprite("star001")->isVisible());
+    EXPECT_EQ(music(), sceneMusic);
+
+    // Reopened on the last song chosen. Paused, neither the knob nor the count goes on.
+    advance(0.5);
+    dropOnHeadset("mp3");
+    EXPECT_NE(music().find("music_mp3_01"), std::string::npos);
+    advance(1.0);
+    tapNode(framePart("play"));
+    EXPECT_EQ(framePart("play")->getSpriteFileName(), "game/P001/mp3/pause.png");
+    const int counted = scene->getMp3TaskTime();
+    const float knob = framePart("mp3_b")->getPositionX();
+    advance(5);
+    EXPECT_EQ(scene->getMp3TaskTime(), counted);
+    EXPECT_EQ(framePart("mp3_b")->getPositionX(), knob);
+    tapNode(framePart("play"));
+    advance(1.2);
+    EXPECT_GT(scene->getMp3TaskTime(), counted);
+    EXPECT_GT(framePart("mp3_b")->getPositionX(), knob);
+
+    // Paused again, then the next song: the knob runs and the frame closes itself at the song's end.
+    tapNode(framePart("play"));
+    tapNode(framePart("rigth"));
+    EXPECT_EQ(framePart("play")->getSpriteFileName(), "game/P001/mp3/play.png");
+    advance(33.5);
+    EXPECT_TRUE(frameOpen());
+    advance(0.6);
+    EXPECT_FALSE(frameOpen()) << "the knob's end closes the frame";
+    advance(0.7);
+    EXPECT_TRUE(sprite("mp3")->isVisible());
+    EXPECT_EQ(music(), sceneMusic);
+}
+
+TEST_F(P001Test, CreamRubbedInFourTimesClosesTheFrameAndLightsTheSecondStar) {
+    ASSERT_NE(enter(), nullptr);
+    wearACrown();
+
+    // Closed 0.3 s before the squeeze ends: nothing to rub, no prompt over the scene, no star.
+    dropOnHeadset("handcream");
+    rub();
+    EXPECT_EQ(patchesShown(), 0) << "no rubbing before the dab";
+    EXPECT_FALSE(Common::sound.isPlaying("P001:smear"));
+    advance(0.9);
+    pressKey(engine::EventKeyboard::KeyCode::KEY_BACK);
+    advance(4.0);
+    EXPECT_FALSE(scene->isCreamReady());
+    EXPECT_FALSE(scene->getFingerSprite()->isVisible());
+    EXPECT_FALSE(sprite("star002")->isVisible());
+
+    // Reopened: a dab of its own, one patch, then closed early: no star.
+    dropOnHeadset("handcream");
+    EXPECT_FALSE(scene->isCreamReady()) << "the next opening waits for its own dab";
+    advance(1.9);
+    ASSERT_TRUE(scene->isCreamReady());
+    rub();
+    EXPECT_EQ(patchesShown(), 1);
+    tapNode(framePart("closeButton"));
+    advance(1.5);
+    EXPECT_FALSE(sprite("star002")->isVisible());
+
+    // Reopened the patches are gone again; four rubs 1.6 s apart rub it in, a rub in between only smears.
+    dropOnHeadset("handcream");
+    EXPECT_EQ(patchesShown(), 0);
+    advance(1.9);
+    rub();
+    advance(0.3);
+    rub();
+    EXPECT_EQ(patchesShown(), 1) << "too close to the last rub";
+    EXPECT_TRUE(Common::sound.isPlaying("P001:smear"));
+    for (int patches = 2; patches <= 3; ++patches) {
+        advance(1.4);
+        rub();
+        EXPECT_EQ(patchesShown(), patches);
+    }
+    advance(1.4);
+    rub();
+    EXPECT_EQ(scene->getCreamState(), 1);
+    advance(1.1);
+    EXPECT_TRUE(frameOpen());
+    EXPECT_EQ(scene->getCreamState(), 2);
+    advance(0.4);
+    EXPECT_FALSE(frameOpen()) << "closed 1.5 s after the rubbing in";
+    advance(0.9);
+    EXPECT_TRUE(sprite("star002")->isVisible());
+    EXPECT_TRUE(Common::sound.isPlaying("P001:voice04"));
+}
+
+TEST_F(P001Test, FramesWithoutTheirPartsLogAndSendTheItemHome) {
+    const char* empty = R"({"Content":{"Content":{"ObjectData":{"Name":"frame","Size":{"X":600,"Y":700}}}}})";
+    writeResource("game/json/p001_mp3.json", empty);
+    writeResource("game/json/p001_handcream.json", empty);
+    ASSERT_NE(enter(), nullptr);
+    wearACrown();
+    for (const char* key : {"mp3", "handcream"}) {
+        SCOPED_TRACE(key);
+        dropOnHeadset(key);
+        EXPECT_TRUE(frameOpen());
+        advance(2.0);
+        pressKey(engine::EventKeyboard::KeyCode::KEY_BACK);
+        advance(1.5);
+        EXPECT_FALSE(frameOpen());
+        EXPECT_TRUE(sprite(key)->isVisible()) << "home again";
+    }
+    EXPECT_TRUE(logContains("mp3_b"));
+    EXPECT_TRUE(logContains("creamSpine"));
+}
+
 // On a tall window the layout sits 86 units above the scene layer's origin; the finger still lands on
 // the layout's points.
 class P001TallWindowTest : public P001Test {
 protected:
-    P001TallWindowTest() { configure({{384, 768}, {384, 768}, engine::ResolutionPolicy::UNKNOWN, true}); }
+    P001TallWindowTest() { configure({{192, 384}, {192, 384}, engine::ResolutionPolicy::UNKNOWN, true}); }
 };
 
 TEST_F(P001TallWindowTest, TheFingerPromptPointsAtLayoutPositions) {
