@@ -13,6 +13,7 @@
 #include "game/shell/Loading.h"
 #include "game/shell/P000.h"
 #include "game/shell/P010.h"
+#include "game/scenes/newborn/p005/P005.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +51,10 @@ int stepUntilRunning() {
     return -1;
 }
 
-void BM_GotoSceneToMapFirstFrame(benchmark::State& state) {
+// Launches the game to the home page, then measures Loading::gotoScene to the first frame of To, going
+// back to Back (which must be running first) between the measured changes.
+template <typename To, typename Back>
+void measureSceneChange(benchmark::State& state, GameNumber to, GameNumber back) {
     setenv("EGL_PLATFORM", "surfaceless", 0);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "shell-bench-data";
     std::filesystem::create_directories(data);
@@ -72,26 +76,39 @@ void BM_GotoSceneToMapFirstFrame(benchmark::State& state) {
         state.SkipWithError("the home page did not come up");
         return;
     }
+    if (!isRunning<Back>()) {
+        Loading::gotoScene(back, nullptr, false);
+        stepUntilRunning<Back>();
+    }
     int frames = 0;
     for (auto _ : state) {
-        Loading::gotoScene(Common::SCENE_MAP, nullptr, false);
-        const int taken = stepUntilRunning<P010>();
-        director->mainLoopFixedStep(); // the map's first frame
+        Loading::gotoScene(to, nullptr, false);
+        const int taken = stepUntilRunning<To>();
+        director->mainLoopFixedStep(); // the scene's first frame
         state.PauseTiming();
         if (taken < 0) {
-            state.SkipWithError("the map did not come up");
+            state.SkipWithError("the scene did not come up");
             break;
         }
         frames += taken + 1;
-        Loading::gotoScene(Common::HOME_PAGE, nullptr, false);
-        stepUntilRunning<P000>();
+        Loading::gotoScene(back, nullptr, false);
+        stepUntilRunning<Back>();
         state.ResumeTiming();
     }
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
     director->reset();
     std::filesystem::remove_all(data);
 }
+
+void BM_GotoSceneToMapFirstFrame(benchmark::State& state) {
+    measureSceneChange<P010, P000>(state, Common::SCENE_MAP, Common::HOME_PAGE);
+}
 BENCHMARK(BM_GotoSceneToMapFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MapToCheckUpFirstFrame(benchmark::State& state) {
+    measureSceneChange<P005, P010>(state, P005::NUMBER, Common::SCENE_MAP);
+}
+BENCHMARK(BM_MapToCheckUpFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

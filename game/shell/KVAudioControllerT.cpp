@@ -24,9 +24,17 @@ KVAudioControllerT<T>::~KVAudioControllerT() {
 }
 
 template <typename T>
+void KVAudioControllerT<T>::notifyPlay(const std::string& key) {
+    if (_playObserver) {
+        _playObserver(key);
+    }
+}
+
+template <typename T>
 int KVAudioControllerT<T>::play(const std::string& key) {
     T* row = T::find(key);
     if (!row) {
+        notifyPlay(key);
         return -1;
     }
     return play(key, row->duration, row->delay, row->loop, row, row->volume);
@@ -35,6 +43,7 @@ int KVAudioControllerT<T>::play(const std::string& key) {
 template <typename T>
 int KVAudioControllerT<T>::play(const std::string& key, float duration, float delay, bool loop, T* row,
                                 float volume) {
+    notifyPlay(key);
     startTickOnce();
     if (!row) {
         row = T::find(key);

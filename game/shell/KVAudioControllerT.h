@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "game/shell/ConParam.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,11 @@ public:
     int play(const std::string& key, float duration, float delay, bool loop, T* row, float volume);
     // Loops one of the key's files as the music track; a volume of -1 takes the row's.
     void playBackgroundMusic(const std::string& key, float volume = -1.0f);
+    // Told of every play request before it is judged, refused ones included (tests count requests
+    // this way); an empty function stops telling.
+    using PlayObserver = std::function<void(const std::string& key)>;
+    void setPlayObserver(PlayObserver observer) { _playObserver = std::move(observer); }
+
     // A timed key counts as playing until its stop, even when its file has ended.
     bool isPlaying(const std::string& key) const;
 
@@ -48,6 +54,7 @@ public:
     void tick(float elapsed);
 
 private:
+    void notifyPlay(const std::string& key);
     void startTickOnce();
     bool isExcluded(const T& row) const;
     int chooseFileIndex(const std::string& key, const std::string& mode, int fileCount);
@@ -60,4 +67,5 @@ private:
     // The index reached ("Order") or chosen last ("NoRepetitionRandom") per key.
     std::map<std::string, int> _fileIndexes;
     bool _tickStarted = false;
+    PlayObserver _playObserver;
 };
