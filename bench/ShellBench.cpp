@@ -1,5 +1,5 @@
-// The time from Loading::gotoScene to the scene map's first frame: every frame of the change (both fades,
-// the loading scene, the preload of the map's layout, its creation and set-up) runs back to back on the
+// The time from Loading::gotoScene to a scene's first frame (the map, the nursery): every frame of the change (both fades,
+// the loading scene, the preload of the scene's layout, its creation and set-up) runs back to back on the
 // virtual clock, so the fixed waits (0.8 s fades, the 0.1 s delay, the 500 ms minimum) cost only the
 // frames drawn during them, not their length.
 #include "engine/app/Director.h"
@@ -9,11 +9,12 @@
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "game/scenes/newborn/p005/P005.h"
+#include "game/scenes/newborn/p007/P007.h"
 #include "game/shell/GameApplication.h"
 #include "game/shell/Loading.h"
 #include "game/shell/P000.h"
 #include "game/shell/P010.h"
-#include "game/scenes/newborn/p005/P005.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,6 +110,11 @@ void BM_MapToCheckUpFirstFrame(benchmark::State& state) {
     measureSceneChange<P005, P010>(state, P005::NUMBER, Common::SCENE_MAP);
 }
 BENCHMARK(BM_MapToCheckUpFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MapToNurseryFirstFrame(benchmark::State& state) {
+    measureSceneChange<P007, P010>(state, P007::NUMBER, Common::SCENE_MAP);
+}
+BENCHMARK(BM_MapToNurseryFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

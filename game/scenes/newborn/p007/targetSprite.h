@@ -2,10 +2,9 @@
 
 #include "engine/core/Vec2.h"
 #include "engine/core/WeakPtr.h"
+#include "framework/nodes/RKSprite.h"
 
 #include <string>
-
-class RKSprite;
 
 // One thing on the baby that a care tool treats: a picture bound to a bone of the baby, with its own
 // hint (a node blinked while the tool is held away from it) and countdown. A plain value copied into

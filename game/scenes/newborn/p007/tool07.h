@@ -5,6 +5,8 @@
 #include "engine/core/Rect.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/WeakPtr.h"
+#include "framework/layout/RKSkeletonAnimation.h"
+#include "framework/nodes/RKSprite.h"
 
 #include <string>
 #include <vector>
@@ -12,9 +14,6 @@
 namespace engine {
 class Node;
 }
-
-class RKSkeletonAnimation;
-class RKSprite;
 
 // The record of one care tool of the nursery: the tool sprite and its shadow, what moves or plays in
 // its place while it is held, the star it earned, the baby it works on with the targets, slots and
