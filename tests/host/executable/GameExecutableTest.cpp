@@ -1,3 +1,5 @@
+#include "tests/support/VirtualDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -7,12 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+const auto* const virtualDisplay = ::testing::AddGlobalTestEnvironment(new engine::test::VirtualDisplay);
 
 struct Outcome {
     int status;
@@ -76,6 +81,27 @@ TEST_F(GameExecutableTest, AHeadlessRunWithSoundPrintsOnlyTheGamesOwnLines) {
     for (std::string line; std::getline(lines, line);) {
         EXPECT_EQ(line.rfind("D/", 0), 0u) << line;
     }
+}
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Both draw with the same software renderer into an RGBA 8-bit surface, so the pictures match exactly.
+TEST_F(GameExecutableTest, AScriptInAWindowEndsOnTheSamePictureAsHeadless) {
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no display and no Xvfb to make one";
+    }
+    std::ofstream(dir / "map.script") << "wait 3.5\ntap-node play\nwait 5\nscreenshot map.png\n";
+    const std::string common = "--assets '" ASSET_PACK_DIR "' --size 384x682 --script map.script ";
+    Outcome headless = runGame(common + "--headless --data data1 --screenshots headless", dir);
+    ASSERT_EQ(headless.status, 0) << headless.output;
+    Outcome window = runGame(common + "--data data2 --screenshots window", dir);
+    ASSERT_EQ(window.status, 0) << window.output;
+    const std::string picture = fileBytes(dir / "headless" / "map.png");
+    EXPECT_GT(picture.size(), 1000u);
+    EXPECT_TRUE(picture == fileBytes(dir / "window" / "map.png")) << "the window's picture differs";
 }
 
 TEST_F(GameExecutableTest, FailingScriptExitsOneNamingItsLine) {
