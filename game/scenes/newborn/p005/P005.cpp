@@ -71,6 +71,7 @@ void P005::initVariable() {
         }
     }
     createMucusSpots();
+    createBites();
     createHints();
     _toolBar = layerPart("ToolBar");
     setToolBarTag(0);
@@ -81,6 +82,8 @@ void P005::initVariable() {
     _injectorPutEvent = layerPart("injectorPutEvent");
     _injectorHandle = layerPart("injectorHandle");
     _injectorSkeleton = skeletonPart("injectorSkeleton");
+    _machineContainer = layerPart("MachineContainer");
+    drawMeasuredValues();
     initCardLabels();
 }
 
@@ -102,6 +105,7 @@ void P005::initEvent() {
         _injectorHandle->setHorizontalMove(true);
         _injectorHandle->setVerticalMove(false);
     }
+    initClothEvents();
 }
 
 void P005::findTools() {
@@ -140,7 +144,7 @@ void P005::onSceneShown() {
     sceneJson->setEnabled(false, true);
     Common::sound.play("P005:voice14");
     readyToWater();
-    playJsonAction("putStork", [this](const std::string& event) { OnActionTimeLineFrame(event); });
+    playJsonAction("putStork", sceneEventHandler());
 }
 
 void P005::onSceneExit() { PBase::onSceneExit(); }
@@ -148,6 +152,8 @@ void P005::onSceneExit() { PBase::onSceneExit(); }
 void P005::OnActionTimeLineFrame(const std::string& event) {
     if (event == "putStorkFinish") {
         beginSceneAnimation();
+    } else if (event == "cardInEnd") {
+        showCard();
     } else if (event == "bowknotOver") {
         finishScene();
     }
@@ -174,6 +180,10 @@ void P005::finishScene() {
         Common::sound.play("Common:finish");
         showNextButton(getGameNumber(), NEXT_BUTTON_VALUE, true);
     });
+}
+
+std::function<void(const std::string&)> P005::sceneEventHandler() {
+    return [this](const std::string& event) { OnActionTimeLineFrame(event); };
 }
 
 engine::Action* P005::delayActionCallFun(float seconds, std::function<void()> function) {

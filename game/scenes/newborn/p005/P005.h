@@ -97,6 +97,8 @@ public:
     void setToolShadowState(int tool, bool show);
     void playBabyAnimation(int state);
     void OnActionTimeLineFrame(const std::string& event);
+    // OnActionTimeLineFrame as a timeline's event callback.
+    std::function<void(const std::string&)> sceneEventHandler();
 
     // ---- hint arrows
     void processSelectArrowTip(int tool, bool on);
@@ -106,8 +108,19 @@ public:
     RKSprite* getTool(int tool) const { return tool >= 0 && tool < P005_Tool_Count ? _tools[tool] : nullptr; }
     RKSprite* getHeldPicture() const { return _heldPicture.get(); }
     RKSprite* getMucusSpot(int index) const { return _mucus[index]; }
+    RKSprite* getBite(int index) const { return _bites[index]; }
+    float getMeasuredHeight() const { return _height; }
+    float getMeasuredWeight() const { return _weight; }
     bool toolLimit(int tool) const;
     bool getToolUseState(int tool) const;
+
+    // True when the point (in the skeleton's node space) lies in the bounding polygon the slot shows;
+    // false for a missing slot, an empty one or one that shows no bounding box.
+    static bool isClickInSkeleton(RKSkeletonAnimation* skeleton, const engine::Vec2& point,
+                                  const std::string& slotName);
+    // Counts the label from `from` to `to` by `step` every `interval` seconds (the count lives in the
+    // label's text); the counting time.
+    static float changeNumberTo(engine::Label* label, float from, float to, float interval, float step);
 
 private:
     friend PBase;
@@ -158,13 +171,31 @@ private:
     void finishInjector();
 
     // ---- mosquitoes and ointment
+    void createBites();
     void mosquitoesSceneAnimation();
+    bool sceneOnTouchAble(RKTouchEvent* event);
+    void shooMosquito(RKSkeletonAnimation* mosquito);
+    // Runs once: the first of the fade-end checks and the fallback.
+    void finishMosquitoesAction();
+    void readyToUnguent();
     void resetUnguent();
     void wipeUnguent(RKSprite* jar);
+    void dabBite(RKSprite* bite, RKSprite* jar);
+    void putJarBack(RKSprite* jar);
+    void finishUnguent();
 
-    // ---- machine and cloth
+    // ---- machine and card
+    void drawMeasuredValues();
     bool putMachine(RKSprite* machine);
+    void showCard();
+    void finishMachine();
+    void bringMachineHome();
+
+    // ---- cloth
+    void initClothEvents();
     bool putCloth(RKSprite* cloth);
+    bool rightClothOnWillMoveTo(engine::Node* node, RKTouchEvent* event);
+    bool leftClothOnWillMoveTo(engine::Node* node, RKTouchEvent* event);
 
     // ---- hints
     void createHints();
@@ -204,7 +235,11 @@ private:
     RKLayer* _clothLeftEvent = nullptr;
     engine::Label* _heightLabel = nullptr;
     engine::Label* _weightLabel = nullptr;
+    RKLayer* _machineContainer = nullptr;
+    float _height = 0;
+    float _weight = 0;
     bool _injectionFinishing = false;
+    bool _mosquitoesFinished = false;
 
     std::array<std::shared_ptr<ArrowTipAction>, SPOT_COUNT> _waterTips;
     std::array<std::shared_ptr<ArrowTipAction>, BITE_COUNT> _woundTips;

@@ -27,10 +27,6 @@ bool isEnabledNode(RKLayer* layer) { return layer && layer->isEnabled(); }
 } // namespace
 
 void P005::createHints() {
-    RKSprite* woundArrow = part("woundArrowTip");
-    for (std::shared_ptr<ArrowTipAction>& hint : _woundTips) {
-        hint = ArrowTipAction::create(woundArrow);
-    }
     _injectorTip = createHint("injectorArrowTip");
     _injectorHandleTip = createHint("injectorHandleArrowTip");
     _bodyTip = createHint("bodyArrowTip");

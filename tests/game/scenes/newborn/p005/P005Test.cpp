@@ -3,6 +3,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/nodes/Label.h"
+#include "engine/skeleton/Slot.h"
 #include "engine/storage/UserDefault.h"
 #include "framework/nodes/KVModalDialog.h"
 #include "framework/layout/RKLayerJson.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ constexpr int PULSE_TAG = SpriteAnimation::TIP_TAG_BASE - 1;
 
 class P005Test : public SceneFixture {
 protected:
+    // A small frame: the scene is played in design units, and drawing a smaller frame keeps the binary fast.
+    P005Test() { configure({{192, 341}, {192, 341}, engine::ResolutionPolicy::UNKNOWN, true}); }
+
     void SetUp() override {
         SceneFixture::SetUp();
         Common::sound.setPlayObserver([this](const std::string& key) { _sounds.push_back(key); });
@@ -122,6 +127,87 @@ protected:
     void placeInjector() {
         pickAndMove(P005_Tool_Injector, worldOf(layout("injectorPutEvent")) + Vec2(60, 60));
         moveFinger(_finger + Vec2(1, 0));
+        lift();
+    }
+
+    void pushHandle() {
+        const Vec2 start = worldOf(layout("injectorHandle")) + Vec2(50, 50);
+        press(start);
+        moveFinger(start + Vec2(0, 40));
+        lift();
+    }
+
+    // Wipe and shot, up to the mosquitoes flying.
+    void reachMosquitoes() {
+        wipeEverySpot();
+        placeInjector();
+        pushHandle();
+        ASSERT_TRUE(runUntil([this] { return layout("mosquito1")->isVisible(); }, 8));
+    }
+
+    void tapMosquito(const char* key) { tap(1, worldOf(layout(key))); step(); }
+
+    // Both mosquitoes tapped away, the bites shown.
+    void reachBites() {
+        reachMosquitoes();
+        tapMosquito("mosquito1");
+        tapMosquito("mosquito2");
+        advance(0.7);
+    }
+
+    std::vector<RKSprite*> bitesUnder(const Vec2& jarCentre) const {
+        const engine::Rect area(jarCentre.x - 70, jarCentre.y - 70 + 30, 140, 140);
+        std::vector<RKSprite*> under;
+        for (int i = 0; i < P005::BITE_COUNT; ++i) {
+            RKSprite* bite = _scene->getBite(i);
+            if (bite->getUserTag() == 0 && area.containsPoint(positionWorld(bite))) {
+                under.push_back(bite);
+            }
+        }
+        return under;
+    }
+
+    // A place for the jar over exactly `count` open bites, the same one unit to the right.
+    Vec2 jarPlaceOver(std::size_t count) const {
+        for (float y = 650; y < 1000; y += 5) {
+            for (float x = 250; x < 520; x += 5) {
+                const std::vector<RKSprite*> under = bitesUnder({x, y});
+                if (under.size() == count && bitesUnder({x + 1, y}) == under) {
+                    return {x, y};
+                }
+            }
+        }
+        ADD_FAILURE() << "no place over " << count << " bites";
+        return {};
+    }
+
+    // The jar picked up and brought to the place (the step that brings it is not a dab).
+    void dabAt(const Vec2& place, int steps) {
+        pickAndMove(P005_Tool_Jar, place);
+        jiggle(steps);
+    }
+
+    void treatEveryBite() {
+        for (int load = 0; load < P005::BITE_COUNT && !bitesUnder(jarPlaceOver(1)).empty(); ++load) {
+            dabAt(jarPlaceOver(1), 51);
+            lift();
+        }
+        step(2);
+    }
+
+    void placeMachine() {
+        pickAndMove(P005_Tool_Machine, worldOf(layout("baby_event")) + Vec2(150, 250));
+        moveFinger(_finger + Vec2(1, 0));
+        lift();
+    }
+
+    // Down on the layer's centre, along the way in a few steps, up.
+    void swipe(const char* key, const Vec2& by) {
+        const Vec2 start = worldOf(layout(key)) + Vec2(100, 150);
+        press(start);
+        for (int i = 1; i <= 4; ++i) {
+            moveFinger(start + by * (static_cast<float>(i) / 4));
+        }
         lift();
     }
 
@@ -295,8 +381,12 @@ TEST_F(P005Test, OnlyAnUpwardPushOfMoreThanFifteenGivesTheShotOnceAndTheInjector
     EXPECT_FALSE(_scene->toolLimit(P005_Tool_Jar));
     EXPECT_FALSE(_scene->toolLimit(P005_Tool_Machine));
 
-    // Done and tapped without a move after its placing: shown where it is, with its shadow back.
-    advance(2.0);
+    // Done and tapped without a move after its placing (the mosquitoes gone): shown where it is, with
+    // its shadow back.
+    ASSERT_TRUE(runUntil([this] { return layout("mosquito1")->isVisible(); }, 3));
+    tapMosquito("mosquito1");
+    tapMosquito("mosquito2");
+    advance(0.7);
     RKSprite* injector = tool(P005_Tool_Injector);
     ASSERT_TRUE(_scene->getToolUseState(P005_Tool_Injector)) << "still true from the placing";
     const Vec2 home = injector->getPosition();
@@ -391,13 +481,246 @@ TEST_F(P005Test, ALayoutWithoutToolBarOrInjectorSkeletonLogsEachAndStillPlays) {
     }
 }
 
-TEST_F(P005Test, TheGameProgramWipesAndGivesTheShotFromTheMap) {
+TEST_F(P005Test, TheGameProgramPlaysTheCheckUpFromTheMapToTheFinishAndBack) {
     seedProgress(5, 5);
-    const ScriptOutcome outcome = runGameScript(std::string(SCRIPTS_DIR) + "/p005.txt");
+    const ScriptOutcome outcome = runGameScript(std::string(SCRIPTS_DIR) + "/p005.txt", "--size 270x480");
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     for (const char* shot : {"p005_entrance.png", "p005_play.png", "p005_wiped.png", "p005_injector_placed.png",
-                             "p005_shot.png", "p005_injector_done.png"}) {
+                             "p005_shot.png", "p005_injector_done.png", "p005_mosquitoes.png", "p005_ointment.png",
+                             "p005_measuring.png", "p005_card.png", "p005_cloth.png", "p005_bow.png", "p005_finish.png",
+                             "p005_map.png"}) {
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(screenshotsDir()) / shot)) << shot;
+    }
+}
+
+TEST_F(P005Test, TwoMosquitoesTappedWithinTheirFadeEndThePhaseOnceWithFourDistinctBites) {
+    ASSERT_NE(enterAndPlay(), nullptr);
+    reachMosquitoes();
+    EXPECT_FALSE(dynamic_cast<RKLayer*>(layout("ToolBar"))->isEnabled());
+    _sounds.clear();
+    tapMosquito("mosquito1");
+    advance(0.2);
+    tapMosquito("mosquito2");
+    advance(0.4);
+    EXPECT_FALSE(layout("mosquito1")->isVisible());
+    EXPECT_EQ(countSound("P005:voice16"), 1) << "at the end of the first fade";
+    EXPECT_EQ(countSound("General:babyCry"), 1);
+    advance(4);
+    EXPECT_EQ(countSound("P005:voice16"), 1) << "the second fade and the fallback do nothing";
+    EXPECT_EQ(baby()->getPlayingAnimationName(0), "aniCry");
+    EXPECT_TRUE(dynamic_cast<RKLayer*>(layout("ToolBar"))->isEnabled());
+    std::vector<Vec2> places;
+    for (int i = 0; i < P005::BITE_COUNT; ++i) {
+        RKSprite* bite = _scene->getBite(i);
+        EXPECT_TRUE(bite->isVisible());
+        places.push_back(positionWorld(bite));
+    }
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        for (std::size_t j = i + 1; j < places.size(); ++j) {
+            EXPECT_GT(places[i].distance(places[j]), 1.0f) << "bites " << i << " and " << j << " share a point";
+        }
+    }
+}
+
+TEST_F(P005Test, AnUntappedMosquitoLeavesWhenTheLongerFlightIsOver) {
+    ASSERT_NE(enterAndPlay(), nullptr);
+    reachMosquitoes();
+    _sounds.clear();
+    tap(1, worldOf(layout("mosquito1")) + Vec2(200, -300));
+    step();
+    EXPECT_EQ(_scene->getSceneJson()->getSubSkeleton("mosquito1")->getUserTag(), 0) << "a tap beside them does nothing";
+    tapMosquito("mosquito1");
+    advance(1);
+    EXPECT_TRUE(layout("mosquito2")->isVisible());
+    EXPECT_EQ(countSound("P005:voice16"), 0);
+    advance(2.7);
+    EXPECT_EQ(countSound("P005:voice16"), 0);
+    advance(0.4);
+    EXPECT_EQ(countSound("P005:voice16"), 1) << "the fallback after 4 s";
+    EXPECT_FALSE(layout("mosquito2")->isVisible());
+    tapMosquito("mosquito2");
+    advance(1);
+    EXPECT_EQ(countSound("P005:voice16"), 1) << "once";
+}
+
+TEST_F(P005Test, TheHitAreaIsTheBoundingPolygonTheSlotShows) {
+    RKSkeletonAnimation* mosquito =
+        RKSkeletonAnimation::createWithFile("game/P005/mosquito.json", "game/P005/mosquito.atlas", 1);
+    ASSERT_NE(mosquito, nullptr);
+    mosquito->update(0);
+    struct Case {
+        Vec2 point;
+        const char* slot;
+        bool inside;
+    };
+    for (const Case& c : std::vector<Case>{{{0, 0}, "box", true},
+                                           {{55, -55}, "box", true},
+                                           {{70, 0}, "box", false},
+                                           {{0, 0}, "mosquito", false},
+                                           {{0, 0}, "none", false}}) {
+        SCOPED_TRACE(std::string(c.slot) + " " + std::to_string(c.point.x));
+        EXPECT_EQ(P005::isClickInSkeleton(mosquito, c.point, c.slot), c.inside);
+    }
+    mosquito->findSlot("box")->setAttachment(nullptr);
+    EXPECT_FALSE(P005::isClickInSkeleton(mosquito, {0, 0}, "box")) << "no attachment";
+}
+
+TEST_F(P005Test, TheOintmentShrinksABiteInFiftyOneDabsAndTwoAtOnceUseTheLoadUpInTwentySix) {
+    ASSERT_NE(enterAndPlay(), nullptr);
+    reachBites();
+    ASSERT_EQ(baby()->getPlayingAnimationName(0), "aniCry");
+    _sounds.clear();
+
+    const Vec2 overTwo = jarPlaceOver(2);
+    const std::vector<RKSprite*> pair = bitesUnder(overTwo);
+    ASSERT_EQ(pair.size(), 2u);
+    dabAt(overTwo, 1);
+    EXPECT_TRUE(layout("openJar")->isVisible());
+    EXPECT_FALSE(layout("closeJar")->isVisible());
+    EXPECT_FALSE(Common::sound.isPlaying("General:babyCry")) << "the first dab stops the crying";
+    EXPECT_EQ(baby()->getPlayingAnimationName(0), "aniChangeidle");
+    jiggle(24);
+    ASSERT_NE(_scene->getHeldPicture(), nullptr);
+    jiggle(1);
+    EXPECT_EQ(_scene->getHeldPicture(), nullptr) << "the load is used up after 26 steps";
+    EXPECT_FLOAT_EQ(pair[0]->getScaleX(), pair[1]->getScaleX());
+    EXPECT_GT(pair[0]->getScaleX(), 0.7f);
+    EXPECT_EQ(pair[0]->getUserTag(), 0);
+    EXPECT_TRUE(layout("closeJar")->isVisible()) << "the jar is back at rest";
+    lift();
+
+    const Vec2 overOne = jarPlaceOver(1);
+    RKSprite* bite = bitesUnder(overOne).front();
+    const float before = bite->getScaleX();
+    dabAt(overOne, 10);
+    lift();
+    EXPECT_FLOAT_EQ(bite->getScaleX(), before - 0.1f) << "kept on release";
+    EXPECT_EQ(tool(P005_Tool_Jar)->getPosition(), tool(P005_Tool_Jar)->getSavedPosition()) << "at rest at once";
+
+    RKSprite* fresh = nullptr;
+    for (int i = 0; i < P005::BITE_COUNT; ++i) {
+        if (_scene->getBite(i)->getScaleX() == 1.0f) {
+            fresh = _scene->getBite(i);
+        }
+    }
+    if (fresh) {
+        Vec2 place = jarPlaceOver(1);
+        for (int attempt = 0; attempt < 4 && bitesUnder(place).front() != fresh; ++attempt) {
+            dabAt(place, 51);
+            lift();
+            place = jarPlaceOver(1);
+        }
+        dabAt(place, 50);
+        EXPECT_GT(fresh->getScaleX(), 0.5f);
+        EXPECT_EQ(fresh->getUserTag(), 0);
+        jiggle(1);
+        EXPECT_EQ(fresh->getScaleX(), 0.0f) << "the fifty-first dab";
+        EXPECT_EQ(fresh->getUserTag(), 1);
+        lift();
+    }
+}
+
+TEST_F(P005Test, TheWholeCheckUpByTouchesToTheFinishDialog) {
+    ASSERT_NE(enterAndPlay(), nullptr);
+    reachBites();
+    treatEveryBite();
+    RKSprite* jar = tool(P005_Tool_Jar);
+    EXPECT_EQ(jar->getUserTag(), 1);
+    EXPECT_TRUE(layout("closeJar")->getChildByName("sign")->isVisible());
+    EXPECT_EQ(countSound("P005:babySmile"), 3) << "towel, shot, ointment";
+    dabAt(jarPlaceOver(0), 1);
+    lift();
+    EXPECT_EQ(countSound("P005:babySmile"), 4) << "the done jar's step finishes the ointment again";
+    step(2);
+    EXPECT_EQ(dynamic_cast<RKLayer*>(layout("ToolBar"))->getUserTag(), 0);
+
+    // The machine: counters, card, pen, then home.
+    _sounds.clear();
+    placeMachine();
+    EXPECT_TRUE(layout("MachineContainer")->isVisible());
+    EXPECT_EQ(dynamic_cast<RKLayer*>(layout("ToolBar"))->getUserTag(), 1);
+    press(positionWorld(tool(P005_Tool_Cloth)));
+    lift();
+    EXPECT_EQ(countSound("Common:pickRong"), 0) << "locked touches are silent while measuring";
+    advance(1.0);
+    auto label = [this](const char* key) { return _scene->getSceneJson()->getSubLabel(key)->getString(); };
+    std::ostringstream height;
+    height << _scene->getMeasuredHeight();
+    std::ostringstream weight;
+    weight << _scene->getMeasuredWeight();
+    EXPECT_EQ(label("height"), height.str());
+    EXPECT_EQ(label("weight"), weight.str());
+    EXPECT_EQ(label("heightInCard"), "");
+    ASSERT_TRUE(runUntil([&] { return label("weightInCard") == weight.str(); }, 6));
+    EXPECT_EQ(label("heightInCard"), height.str());
+    ASSERT_TRUE(runUntil([this] { return tool(P005_Tool_Machine)->getUserTag() == 1; }, 5));
+    EXPECT_FALSE(layout("MachineContainer")->isVisible());
+    EXPECT_NEAR(layout("MachineContainer")->getScaleX(), 140.0f / 666, 1e-4);
+    EXPECT_EQ(tool(P005_Tool_Machine)->getPosition(), tool(P005_Tool_Machine)->getSavedPosition());
+    EXPECT_TRUE(tool(P005_Tool_Machine)->getChildByName("sign")->isVisible());
+    EXPECT_EQ(dynamic_cast<RKLayer*>(layout("ToolBar"))->getUserTag(), 0);
+    EXPECT_EQ(countSound("P005:voice19"), 1);
+
+    // The cloth: flaps by swipes.
+    pickAndMove(P005_Tool_Cloth, worldOf(layout("baby_event")) + Vec2(150, 250));
+    moveFinger(_finger + Vec2(1, 0));
+    lift();
+    EXPECT_TRUE(layout("ClothContainer")->isVisible());
+    EXPECT_FALSE(tool(P005_Tool_Cloth)->isVisible()) << "left hidden where it was dropped";
+    struct Swipe {
+        const char* layer;
+        Vec2 by;
+        const char* folded;
+    };
+    for (const Swipe& s : std::vector<Swipe>{{"cloth_right_event", {-200, 0}, nullptr},
+                                             {"cloth_right_event", {250, 0}, nullptr},
+                                             {"cloth_right_event", {0, -260}, nullptr},
+                                             {"cloth_right_event", {-201, 0}, "cloth_right"},
+                                             {"cloth_left_event", {200, 0}, nullptr},
+                                             {"cloth_left_event", {201, 0}, "cloth_left"}}) {
+        SCOPED_TRACE(std::string(s.layer) + " " + std::to_string(s.by.x) + "," + std::to_string(s.by.y));
+        const bool rightFolded = layout("cloth_right")->isVisible();
+        swipe(s.layer, s.by);
+        EXPECT_EQ(layout(s.layer)->getPosition(), dynamic_cast<RKLayer*>(layout(s.layer))->getSavedPosition());
+        if (s.folded) {
+            EXPECT_TRUE(layout(s.folded)->isVisible());
+        } else {
+            EXPECT_EQ(layout("cloth_right")->isVisible(), rightFolded);
+            EXPECT_FALSE(layout("cloth_left")->isVisible());
+        }
+        if (std::string(s.layer) == "cloth_right_event" && !s.folded) {
+            auto* hint = layout("rightClothTip");
+            advance(2.9);
+            EXPECT_FALSE(hint->isVisible());
+            advance(0.2);
+            EXPECT_TRUE(hint->isVisible()) << "the flap hint 3.0 s after the lift";
+        }
+    }
+    EXPECT_EQ(tool(P005_Tool_Cloth)->getUserTag(), 0) << "never marked done";
+    ASSERT_TRUE(runUntil([this] { return _scene->frameDialog.get() != nullptr; }, 5));
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 6);
+    EXPECT_EQ(countSound("P005:voice20"), 1);
+}
+
+TEST_F(P005Test, TheCountersEndExactlyOnEachDrawnValue) {
+    ASSERT_NE(enter(), nullptr);
+    struct Count {
+        float to;
+        float step;
+        const char* text;
+    };
+    for (const Count& c : std::vector<Count>{{48, 2, "48"}, {50, 2, "50"}, {52, 2, "52"},
+                                             {3.3f, 0.1f, "3.3"}, {3.4f, 0.1f, "3.4"}, {3.5f, 0.1f, "3.5"}}) {
+        SCOPED_TRACE(c.text);
+        engine::Label* label = engine::Label::createWithTTF("", "fonts/DejaVuSans.ttf", 20);
+        ASSERT_NE(label, nullptr);
+        _scene->addChild(label);
+        const float seconds = P005::changeNumberTo(label, 0, c.to, 0.02f, c.step);
+        EXPECT_NEAR(seconds, c.to / c.step * 0.02f, 1e-4);
+        EXPECT_EQ(label->getString(), "0");
+        advance(seconds + 0.1);
+        EXPECT_EQ(label->getString(), c.text);
+        label->removeFromParent();
     }
 }
 
