@@ -19,8 +19,6 @@ namespace {
 
 const PLoader sceneLoader(P001::GAME_NUMBER, &P001::createScene, &P001::asyncLoadSceneResource);
 
-constexpr const char* kMirelle = "mirelleSpine";
-constexpr const char* kBubble = "bubbleWithEat";
 constexpr float kBubbleBob = 10.0f;
 constexpr float kBubbleBobTime = 2.0f;
 
@@ -45,7 +43,7 @@ const char* mirelleAnimation(int ani) {
 } // namespace
 
 const P001::TouchKey P001::Scene_001_Touch_Key[ITEM_COUNT] = {
-    {"mp3", "star001"}, {"handcream", "star002"}, {"food", "star003"}, {"drink", "star004"}, {"comb", "star005"},
+    {"mp3", "star001"}, {"handcream", "star002"}, {"food", "star003"}, {"drink", "star004"}, {KEY_COMB, "star005"},
 };
 
 engine::Scene* P001::createScene(void* data) { return createSceneWith<P001>(data); }
@@ -101,10 +99,10 @@ void P001::initSceneJson(const std::string& file) {
     if (!sceneJson) {
         return;
     }
-    if (RKBase* panel = RKBase::convertToRKBase(sceneNode("foodFrame"))) {
+    if (RKBase* panel = RKBase::convertToRKBase(sceneNode(KEY_PANEL))) {
         panel->saveCurrentPosition();
     }
-    if (engine::Node* bubble = sceneNode(kBubble)) {
+    if (engine::Node* bubble = sceneNode(KEY_BUBBLE)) {
         const Vec2 rest = bubble->getPosition();
         bubble->setVisible(false);
         bubble->runAction(engine::RepeatForever::create(
@@ -131,26 +129,26 @@ void P001::onSceneExit() { PBase::onSceneExit(); }
 
 void P001::onSnapshotBefore() {
     PBase::onSnapshotBefore();
-    PBase::setVisibleWithNode(sceneNode("foodFrame"), false);
+    PBase::setVisibleWithNode(sceneNode(KEY_PANEL), false);
 }
 
 void P001::onSnapshotClosed() {
     PBase::onSnapshotClosed();
-    PBase::setVisibleWithNode(sceneNode("foodFrame"), true);
+    PBase::setVisibleWithNode(sceneNode(KEY_PANEL), true);
 }
 
 // ---- the mother
 
 void P001::playMirelleAni(int ani, bool loop, int track) {
     const char* name = mirelleAnimation(ani);
-    RKSkeletonAnimation* mirelle = name ? sceneSkeleton(kMirelle) : nullptr;
+    RKSkeletonAnimation* mirelle = name ? sceneSkeleton(KEY_MIRELLE) : nullptr;
     if (mirelle) {
         mirelle->playAnimation(name, loop, track);
     }
 }
 
 void P001::initWithSkeleton() {
-    RKSkeletonAnimation* mirelle = sceneSkeleton(kMirelle);
+    RKSkeletonAnimation* mirelle = sceneSkeleton(KEY_MIRELLE);
     if (!mirelle) {
         return;
     }
@@ -200,12 +198,10 @@ void P001::runFinishCheckAfter(float delay) {
 // ---- frames over the scene
 
 bool P001::openTaskFrame(const char* file, int maskOpacity, TaskFrame& frame) {
-    setAllTouchThingEnable(false);
     KVModalDialog* before = frameDialog.get();
     showFrameTopOfScene(file, maskOpacity);
     if (!frameDialog || frameDialog.get() == before) {
         RKLog::line("P001::openTaskFrame", std::string("no frame from ") + file);
-        setAllTouchThingEnable(true);
         return false;
     }
     frame.layout = frameJson.get();
@@ -217,6 +213,16 @@ void P001::closeTaskFrame(const TaskFrame& frame) {
     if (KVModalDialog* dialog = frame.dialog.get()) {
         dialog->close(-1);
     }
+}
+
+bool P001::openFrameForItem(const char* file, int maskOpacity, TaskFrame& frame) {
+    stopPromptWithPos(PROMPT_FADE_OUT);
+    setAllTouchThingEnable(false);
+    if (openTaskFrame(file, maskOpacity, frame)) {
+        return true;
+    }
+    setAllTouchThingEnable(true);
+    return false;
 }
 
 void P001::parkItemForFrame(RKSprite* item) {

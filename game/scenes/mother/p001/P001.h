@@ -8,7 +8,10 @@
 #include "framework/nodes/RKVScrollLayer.h"
 #include "game/shell/PBase.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -50,6 +53,16 @@ public:
     static constexpr float PANEL_SLIDE_TIME = 0.5f;
     static constexpr float GO_HOME_TIME = 0.3f;
     static constexpr long COMB_THROTTLE_MS = 2000;
+    // Scene layout keys more than one task looks up.
+    static constexpr const char* KEY_MIRELLE = "mirelleSpine";
+    static constexpr const char* KEY_PANEL = "foodFrame";
+    static constexpr const char* KEY_COMB = "comb";
+    static constexpr const char* KEY_MOUTH_RECT = "mouthRect";
+    static constexpr const char* KEY_HAIR_RECT = "hairRect";
+    static constexpr const char* KEY_BUBBLE = "bubbleWithEat";
+    // The side panel's lists: where an entry sits across the list, and its pressed look.
+    static constexpr float LIST_ENTRY_X = 85;
+    static constexpr std::uint8_t LIST_PRESSED_OPACITY = 180;
 
     // The mother's animations on "mirelleSpine".
     enum MirelleAni { ANI_CHANGE_BLK = 0, ANI_IDLE = 1, ANI_EAT = 2, ANI_SAD = 3, ANI_HAPPY = 4 };
@@ -128,16 +141,40 @@ public:
     int getCreamState() const { return m_creamState; }
     bool isCreamReady() const { return m_creamReady; }
 
-    // ---- food wish and list
+    // ---- food wish and list (P001Food.cpp)
+    static constexpr int WISH_TAG = 10;
+    static std::string foodFile(int number);
     void delayTimeShowPeopleWantEat();
     void showPeopleWantEatFood();
+    void hidePeopleWantEatFood();
+    bool isLikeEatThis(RKSprite* food) const;
     void createAndShowFoodScroll();
+    void showFoodScrollAni();
     void hideFoodScrollAni();
+    bool foodScrollOnTouchAble(engine::Node* node, RKTouchEvent* event);
+    bool foodScrollWillMoveTo(engine::Node* node, RKTouchEvent* event);
+    void foodScrollOnTouchEnd(engine::Node* node, RKTouchEvent* event);
+    int getFeedCount() const { return m_feedCount; }
+    RKVScrollLayer* getFoodScroll() const { return m_foodScroll.get(); }
 
-    // ---- fruit drink and bottle
+    // ---- fruit drink and bottle (P001Drink.cpp)
+    static constexpr int RECIPE_SIZE = 3;
+    static const char* const Random_Fruit_Frame_key[RECIPE_SIZE];
+    static std::string fruitFile(int number);
     void setFruitBottleState(int state);
     int getFruitBottleState() const;
     bool bottleSpineOuTouchAble(engine::Node* node, RKTouchEvent* event);
+    bool bottleSpineOnWillMoveTo(engine::Node* node, RKTouchEvent* event);
+    void bottleSpineOnTouchEnded(engine::Node* node, RKTouchEvent* event);
+    void drinkFrame();
+    void changeBottleAndFruitColor(const std::vector<int>& numbers);
+    bool isLikeThisFruit(RKSprite* fruit);
+    bool isSelectAllLikeFruit() const;
+    void selectFruitFinish();
+    bool fruitOnTouchAble(engine::Node* node, RKTouchEvent* event);
+    bool fruitOnWillMoveTo(engine::Node* node, RKTouchEvent* event);
+    void fruitOnTouchEnd(engine::Node* node, RKTouchEvent* event);
+    int getJuiceColor() const { return m_juiceColor; }
 
     // ---- hair and crown (P001Hair.cpp)
     void combHair(RKTouchEvent* event);
@@ -165,9 +202,11 @@ private:
         engine::WeakPtr<RKLayerJson> layout;
         engine::WeakPtr<KVModalDialog> dialog;
     };
-    // Opens the frame over the scene, the scene's touches off until it is shown; false (touches back
-    // on) when the frame cannot be made.
+    // Opens the frame over the scene and keeps it in `frame`; false, with a line, when it cannot be made.
     bool openTaskFrame(const char* file, int maskOpacity, TaskFrame& frame);
+    // The same for a care item dropped on its target: the prompt stops and the scene's touches are off
+    // until the frame is shown (back on at once when it cannot be made).
+    bool openFrameForItem(const char* file, int maskOpacity, TaskFrame& frame);
     static void closeTaskFrame(const TaskFrame& frame);
     // The item dropped on the headset: the frame is open, so the item stays hidden at the drop point.
     void parkItemForFrame(RKSprite* item);
@@ -184,6 +223,16 @@ private:
     RKSprite* creamPart(const std::string& key) const;
     static std::string creamKey(int number);
     static std::string wrinkleKey(int number);
+
+    // Slides the crown list away first and runs `retry` 0.5 s later; false when there is none.
+    bool waitForCrownList(void (P001::*retry)());
+    void wireFood(RKBase* food);
+    void startEating();
+    void finishEating(RKSprite* food);
+    RKSprite* drinkPart(const std::string& key) const;
+    void wireFruit(RKSprite* fruit);
+    void finishDrinking(RKSkeletonAnimation* bottle);
+    void juicerStepDone(const TaskFrame& frame, RKSkeletonAnimation* juicer, const std::string& done);
 
     // Parts of the scene layout, null with a log line when missing.
     RKSprite* sceneSprite(const std::string& key) const;
@@ -202,7 +251,7 @@ private:
     bool pickUpItem(const std::string& key);
     void pickUpComb();
     void holdItem(RKSprite* item, const std::string& key);
-    void removeHoldSprite();
+    static void dropCopy(engine::WeakPtr<RKSprite>& copy);
     // The finger's run between two points of the scene layer.
     void runPrompt(const engine::Vec2& from, int type, const engine::Vec2& to);
     void initBottleEvents();
@@ -219,11 +268,22 @@ private:
 
     // Crown list pieces.
     void wireCrown(RKBase* crown);
-    void slidePanelIn(RKLayer* panel);
+    // The side panel to its open or closed place in 0.5 s, with a step before and after.
+    static void slidePanel(RKLayer* panel, bool open, const std::function<void()>& before,
+                           const std::function<void()>& after);
+    static void removeListAtEnd(const engine::WeakPtr<RKVScrollLayer>& list, engine::WeakPtr<RKVScrollLayer>& field);
+    // A list entry picked up: refused (null) while its list is paused or outside the list's window;
+    // else hidden, with a following copy on the scene layout kept in `copy` (a former one goes).
+    RKSprite* takeFromList(engine::Node* node, RKTouchEvent* event, engine::WeakPtr<RKSprite>& copy);
+    // A list entry dragged: its list stops scrolling. Null when it is no entry of a list.
+    static RKSprite* holdListStill(engine::Node* node);
+    // A dragged list entry or fruit back to its saved place in 0.3 s; then its own copy goes (not a
+    // newer one), it shows again and `after` runs.
+    static void returnHome(RKSprite* node, engine::WeakPtr<RKSprite> copy, const std::function<void()>& before,
+                           const std::function<void()>& after);
     void showCrownPrompt();
     void putCrownOn(RKSprite* crown, bool clicked);
     void playCrownParticle();
-    void removeCrownHoldSprite();
 
     engine::WeakPtr<RKSprite> m_holdSprite;
     RKSprite* m_fingerSprite = nullptr;
@@ -244,4 +304,5 @@ private:
     int m_nextValue = 3;
     TaskFrame m_mp3Frame;
     TaskFrame m_creamFrame;
+    TaskFrame m_drinkFrame;
 };

@@ -17,14 +17,10 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kHairRect = "hairRect";
 constexpr const char* kCrownRect = "crownRect";
-constexpr const char* kPanel = "foodFrame";
 constexpr const char* kCrownSlot = "dress01";
-constexpr float kCrownItemX = 85;
 constexpr float kCrownItemScale = 0.8f;
 constexpr float kCrownSpacing = 60;
-constexpr std::uint8_t kPressedOpacity = 180;
 constexpr float kCrownPromptDelay = 2.5f;
 constexpr float kCrownFlyTime = 0.2f;
 const Vec2 kCrownPromptStartShift(150, 20);
@@ -43,7 +39,7 @@ std::string crownWornFile(int number) {
 // ---- combing
 
 void P001::combHair(RKTouchEvent* event) {
-    if (m_hairState == HAIR_DONE || !isTouchInNode(sceneNode(kHairRect), event, Vec2()) ||
+    if (m_hairState == HAIR_DONE || !isTouchInNode(sceneNode(KEY_HAIR_RECT), event, Vec2()) ||
         !RKUtils::canClick("", COMB_THROTTLE_MS)) {
         return;
     }
@@ -72,7 +68,7 @@ void P001::setHairState(int state) {
 // ---- the crown list on the side panel
 
 void P001::showCrownScrollLayer() {
-    RKLayer* panel = LayoutParts::layer(sceneJson, kPanel);
+    RKLayer* panel = LayoutParts::layer(sceneJson, KEY_PANEL);
     if (m_crownSelected || !panel) {
         return;
     }
@@ -89,15 +85,18 @@ void P001::showCrownScrollLayer() {
         return;
     }
     const engine::Size size = panel->getContentSize();
-    list->initWithItems(RKScrollItem::create(files, kCrownItemX, 0, kCrownItemScale),
-                        engine::Rect(20, -20, size.width, size.height - 40), nullptr, false, kPressedOpacity,
+    list->initWithItems(RKScrollItem::create(files, LIST_ENTRY_X, 0, kCrownItemScale),
+                        engine::Rect(20, -20, size.width, size.height - 40), nullptr, false, LIST_PRESSED_OPACITY,
                         engine::Color3B::WHITE, true, false, true, kCrownSpacing, 0);
     panel->addChild(list);
     m_crownScroll = list;
     for (RKScrollItem* item : list->getItems()) {
         wireCrown(item->getContentBase());
     }
-    slidePanelIn(panel);
+    slidePanel(panel, true, [this] { setEnabledIfThere(sceneSprite(KEY_COMB), false); }, [this] {
+        setEnabledIfThere(sceneSprite(KEY_COMB), true);
+        Common::sound.play("P001:voice37");
+    });
     showCrownPrompt();
 }
 
@@ -113,14 +112,24 @@ void P001::wireCrown(RKBase* crown) {
     crown->setOnClick([this](engine::Node* node, RKTouchEvent* event) { crownOnClick(node, event); });
 }
 
-void P001::slidePanelIn(RKLayer* panel) {
-    Common::sound.play("Common:slideIn");
-    const Vec2 open = panel->getSavedPosition() - Vec2(panel->getContentSize().width, 0);
-    panel->runAction(engine::Sequence::create(engine::CallFunc::create([this] { setEnabledIfThere(sceneSprite("comb"), false); }),
-                                              engine::MoveTo::create(PANEL_SLIDE_TIME, open), engine::CallFunc::create([this] {
-                                                  setEnabledIfThere(sceneSprite("comb"), true);
-                                                  Common::sound.play("P001:voice37");
-                                              })));
+void P001::slidePanel(RKLayer* panel, bool open, const std::function<void()>& before, const std::function<void()>& after) {
+    Common::sound.play(open ? "Common:slideIn" : "Common:slideOut");
+    const Vec2 shift(open ? panel->getContentSize().width : 0, 0);
+    panel->runAction(engine::Sequence::create(engine::CallFunc::create(before),
+                                              engine::MoveTo::create(PANEL_SLIDE_TIME, panel->getSavedPosition() - shift),
+                                              engine::CallFunc::create(after)));
+}
+
+void P001::removeListAtEnd(const engine::WeakPtr<RKVScrollLayer>& list, engine::WeakPtr<RKVScrollLayer>& field) {
+    // Called again while sliding out, a later call finds its list already gone.
+    RKVScrollLayer* mine = list.get();
+    if (!mine) {
+        return;
+    }
+    if (field.get() == mine) {
+        field = nullptr;
+    }
+    mine->removeFromParent();
 }
 
 void P001::showCrownPrompt() {
@@ -139,40 +148,27 @@ void P001::showCrownPrompt() {
 }
 
 void P001::hideCrownScrollLayer() {
-    RKLayer* panel = LayoutParts::layer(sceneJson, kPanel);
+    RKLayer* panel = LayoutParts::layer(sceneJson, KEY_PANEL);
     engine::WeakPtr<RKVScrollLayer> list = m_crownScroll;
     if (!list || !panel) {
         return;
     }
-    Common::sound.play("Common:slideOut");
-    panel->runAction(engine::Sequence::create(
-        engine::CallFunc::create([this] { setEnabledIfThere(sceneSprite("comb"), false); }),
-        engine::MoveTo::create(PANEL_SLIDE_TIME, panel->getSavedPosition()), engine::CallFunc::create([this, list] {
-            // Called again while sliding out, a later call finds its list already gone.
-            if (RKVScrollLayer* mine = list.get()) {
-                if (m_crownScroll.get() == mine) {
-                    m_crownScroll = nullptr;
-                }
-                mine->removeFromParent();
-            }
-            setEnabledIfThere(sceneSprite("comb"), true);
-        })));
+    slidePanel(panel, false, [this] { setEnabledIfThere(sceneSprite(KEY_COMB), false); }, [this, list] {
+        removeListAtEnd(list, m_crownScroll);
+        setEnabledIfThere(sceneSprite(KEY_COMB), true);
+    });
 }
 
 // ---- touching a crown
 
 bool P001::crownOnTouchAble(engine::Node* node, RKTouchEvent* event) {
-    auto* crown = dynamic_cast<RKSprite*>(node);
-    RKScrollLayer* list = listOf(node);
-    if (!crown || !list || list->isScrollPaused() || !list->containsTouchLocation(event->touch)) {
+    if (!takeFromList(node, event, m_crownHoldSprite)) {
         return false;
     }
+    // The pending crown prompt is cancelled by the touch.
     if (RKVScrollLayer* crowns = m_crownScroll.get()) {
         crowns->stopAllActions();
     }
-    removeCrownHoldSprite();
-    m_crownHoldSprite = addFollowingCopy(crown, sceneJson);
-    crown->setVisible(false);
     Common::sound.play("Common:metalput");
     if (engine::Node* target = sceneNode(kCrownRect)) {
         const engine::Rect box = target->getBoundingBox();
@@ -183,17 +179,15 @@ bool P001::crownOnTouchAble(engine::Node* node, RKTouchEvent* event) {
 }
 
 bool P001::crownOnWillMoveTo(engine::Node* node, RKTouchEvent* event) {
-    auto* crown = dynamic_cast<RKSprite*>(node);
-    RKScrollLayer* list = listOf(node);
-    if (!crown || !list) {
+    RKSprite* crown = holdListStill(node);
+    if (!crown) {
         return false;
     }
-    list->pauseScroll();
     if (!crown->isMoveAble() || !isTouchInNode(sceneNode(kCrownRect), event, Vec2())) {
         return true;
     }
     stopPromptWithPos(PROMPT_FADE_OUT);
-    RKSkeletonAnimation* mirelle = sceneSkeleton("mirelleSpine");
+    RKSkeletonAnimation* mirelle = sceneSkeleton(KEY_MIRELLE);
     const Vec2 target = mirelle ? crown->getParent()->convertToNodeSpace(mirelle->getSlotWorldPosition(kCrownSlot))
                                 : crown->getPosition();
     crown->setMoveAble(false);
@@ -217,7 +211,7 @@ void P001::putCrownOn(RKSprite* crown, bool clicked) {
         }
         playCrownParticle();
     }
-    if (RKSkeletonAnimation* mirelle = sceneSkeleton("mirelleSpine")) {
+    if (RKSkeletonAnimation* mirelle = sceneSkeleton(KEY_MIRELLE)) {
         mirelle->setSlotTexture(kCrownSlot, crownWornFile(number), "RGBA8888", false);
     }
     PBase::s_selectCrownInt = number;
@@ -229,7 +223,7 @@ void P001::putCrownOn(RKSprite* crown, bool clicked) {
         stopPromptWithPos(PROMPT_FADE_OUT);
         crown->setVisible(true);
     }
-    removeCrownHoldSprite();
+    dropCopy(m_crownHoldSprite);
     lightStar("star005");
     hideCrownScrollLayer();
     m_crownSelected = true;
@@ -255,24 +249,39 @@ void P001::crownOnTouchEnd(engine::Node* node, RKTouchEvent*) {
     if (!crown || !list || !list->isScrollPaused() || !crown->isMoveAble()) {
         return;
     }
+    // A tap that drifted a little has also clicked: the put-on has dropped the copy already.
     engine::WeakPtr<RKScrollLayer> weakList(list);
-    engine::WeakPtr<RKSprite> copy = m_crownHoldSprite;
-    crown->runAction(engine::Sequence::create(
-        engine::CallFunc::create([weakList] { setEnabledIfThere(weakList.get(), false); }),
-        engine::MoveTo::create(GO_HOME_TIME, crown->getSavedPosition()), engine::CallFunc::create([this, crown, weakList, copy] {
-            // A tap that drifted a little has also clicked: the put-on has dropped the copy already.
-            if (RKSprite* held = copy.get()) {
-                held->removeFromParent();
-            }
-            crown->setVisible(true);
-            if (RKScrollLayer* scroll = weakList.get()) {
-                scroll->resumeScroll();
-                scroll->setEnabled(true, true);
-            }
-        })));
+    returnHome(crown, m_crownHoldSprite, [weakList] { setEnabledIfThere(weakList.get(), false); }, [weakList] {
+        if (RKScrollLayer* scroll = weakList.get()) {
+            scroll->resumeScroll();
+            scroll->setEnabled(true, true);
+        }
+    });
 }
 
 // ---- held copies
+
+RKSprite* P001::takeFromList(engine::Node* node, RKTouchEvent* event, engine::WeakPtr<RKSprite>& copy) {
+    auto* entry = dynamic_cast<RKSprite*>(node);
+    RKScrollLayer* list = listOf(node);
+    if (!entry || !list || list->isScrollPaused() || !list->containsTouchLocation(event->touch)) {
+        return nullptr;
+    }
+    dropCopy(copy);
+    copy = addFollowingCopy(entry, sceneJson);
+    entry->setVisible(false);
+    return entry;
+}
+
+RKSprite* P001::holdListStill(engine::Node* node) {
+    auto* entry = dynamic_cast<RKSprite*>(node);
+    RKScrollLayer* list = listOf(node);
+    if (!entry || !list) {
+        return nullptr;
+    }
+    list->pauseScroll();
+    return entry;
+}
 
 RKSprite* P001::addFollowingCopy(RKSprite* original, engine::Node* parent) {
     RKSprite* copy = parent ? RKSprite::create(original->getSpriteFileName(), true) : nullptr;
@@ -284,9 +293,13 @@ RKSprite* P001::addFollowingCopy(RKSprite* original, engine::Node* parent) {
     return copy;
 }
 
-void P001::removeCrownHoldSprite() {
-    if (RKSprite* copy = m_crownHoldSprite.get()) {
-        copy->removeFromParent();
-    }
-    m_crownHoldSprite = nullptr;
+void P001::returnHome(RKSprite* node, engine::WeakPtr<RKSprite> copy, const std::function<void()>& before,
+                      const std::function<void()>& after) {
+    node->runAction(engine::Sequence::create(engine::CallFunc::create(before),
+                                             engine::MoveTo::create(GO_HOME_TIME, node->getSavedPosition()),
+                                             engine::CallFunc::create([node, copy, after]() mutable {
+                                                 dropCopy(copy);
+                                                 node->setVisible(true);
+                                                 after();
+                                             })));
 }

@@ -35,8 +35,7 @@ RKSprite* P001::creamPart(const std::string& key) const { return LayoutParts::sp
 // ---- opening and closing
 
 void P001::openCreamFrame(RKSprite* item) {
-    stopPromptWithPos(PROMPT_FADE_OUT);
-    if (!openTaskFrame(CREAM_FRAME_FILE, 150, m_creamFrame)) {
+    if (!openFrameForItem(CREAM_FRAME_FILE, 150, m_creamFrame)) {
         return;
     }
     creamFrame();

@@ -12,7 +12,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kComb = "comb";
 constexpr const char* kCombHoldFile = "game/P001/ui/comb_Hold.png";
 constexpr const char* kGateStar = "star005";
 constexpr float kPromptWait = 3.0f;
@@ -47,11 +46,11 @@ bool P001::isCombGateClosed() const {
 }
 
 void P001::pointAtComb() {
-    RKSprite* comb = sceneSprite(kComb);
+    RKSprite* comb = sceneSprite(KEY_COMB);
     if (!comb) {
         return;
     }
-    RKSprite* shadow = shadowOf(kComb);
+    RKSprite* shadow = shadowOf(KEY_COMB);
     comb->runAction(engine::Sequence::create(engine::CallFunc::create([this] { setAllTouchThingEnable(false); }),
                                              engine::CallFunc::create([comb, shadow] {
                                                  SpriteAnimation::playAnimation(comb, KVAniTypeTipPulse, false, 0);
@@ -67,7 +66,7 @@ bool P001::thingOnTouchAble(engine::Node* node, RKTouchEvent*) {
         return false;
     }
     stopPromptAni();
-    if (key != kComb && isCombGateClosed()) {
+    if (key != KEY_COMB && isCombGateClosed()) {
         Common::sound.play("Common:pickRong");
         pointAtComb();
         item->endThisTouch(nullptr);
@@ -96,7 +95,7 @@ bool P001::pickUpItem(const std::string& key) {
     Common::sound.play("Common:pickRight");
     PBase::setVisibleWithNode(sceneSprite(starKeyOf(key)), false);
     hideFoodScrollAni();
-    if (key == kComb) {
+    if (key == KEY_COMB) {
         pickUpComb();
     } else if (engine::Node* headset = sceneNode("headset")) {
         showPromptWithPos(headset->getPosition(), PROMPT_TAP, headset->getPosition());
@@ -109,7 +108,7 @@ void P001::pickUpComb() {
         showCrownScrollLayer();
         return;
     }
-    if (engine::Node* hair = sceneNode("hairRect")) {
+    if (engine::Node* hair = sceneNode(KEY_HAIR_RECT)) {
         const engine::Rect box = hair->getBoundingBox();
         showPromptWithPos(Vec2(box.getMinX(), box.getMidY()), PROMPT_THERE_AND_BACK, Vec2(box.getMaxX(), box.getMidY()));
     }
@@ -117,9 +116,9 @@ void P001::pickUpComb() {
 
 void P001::holdItem(RKSprite* item, const std::string& key) {
     PBase::setVisibleWithNode(shadowOf(key), false);
-    removeHoldSprite();
+    dropCopy(m_holdSprite);
     item->setVisible(false);
-    RKSprite* copy = RKSprite::create(key == kComb ? kCombHoldFile : item->getSpriteFileName(), true);
+    RKSprite* copy = RKSprite::create(key == KEY_COMB ? kCombHoldFile : item->getSpriteFileName(), true);
     if (!copy || !sceneJson) {
         return;
     }
@@ -128,18 +127,18 @@ void P001::holdItem(RKSprite* item, const std::string& key) {
     m_holdSprite = copy;
 }
 
-void P001::removeHoldSprite() {
-    if (RKSprite* copy = m_holdSprite.get()) {
-        copy->removeFromParent();
+void P001::dropCopy(engine::WeakPtr<RKSprite>& copy) {
+    if (RKSprite* held = copy.get()) {
+        held->removeFromParent();
     }
-    m_holdSprite = nullptr;
+    copy = nullptr;
 }
 
 // ---- dragging and letting go
 
 bool P001::thingOnWillMoveTo(engine::Node* node, RKTouchEvent* event) {
     const std::string key = itemKeyOf(node);
-    if (key == kComb && isTouchInNode(sceneNode("hairRect"), event, Vec2())) {
+    if (key == KEY_COMB && isTouchInNode(sceneNode(KEY_HAIR_RECT), event, Vec2())) {
         if (!Common::sound.isPlaying("General:comb")) {
             Common::sound.play("General:comb");
         }
@@ -157,7 +156,7 @@ bool P001::thingOnWillMoveTo(engine::Node* node, RKTouchEvent* event) {
     if (key == "food") {
         return false;
     }
-    if (key != kComb) {
+    if (key != KEY_COMB) {
         return true;
     }
     combHair(event);
@@ -184,7 +183,7 @@ void P001::restorePosWithSprite(RKSprite* sprite, float delay, bool visible) {
             sprite->setMoveAble(true);
             finishTask(key);
             PBase::setVisibleWithNode(shadowOf(key), visible);
-            removeHoldSprite();
+            dropCopy(m_holdSprite);
         })));
 }
 
@@ -219,7 +218,7 @@ void P001::finishTask(const std::string& key) {
         if (getFruitBottleState() == BOTTLE_EMPTY || starIsGot(star)) {
             lightStar(star);
         }
-    } else if (key == kComb && m_hairState == HAIR_DONE) {
+    } else if (key == KEY_COMB && m_hairState == HAIR_DONE) {
         if (starIsGot(star)) {
             lightStar(star);
         }

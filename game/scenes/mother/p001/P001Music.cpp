@@ -49,8 +49,7 @@ RKSprite* P001::mp3Part(const std::string& key) const { return LayoutParts::spri
 // ---- opening and closing
 
 void P001::openMusicFrame(RKSprite* item) {
-    stopPromptWithPos(PROMPT_FADE_OUT);
-    if (!openTaskFrame(MP3_FRAME_FILE, 0, m_mp3Frame)) {
+    if (!openFrameForItem(MP3_FRAME_FILE, 0, m_mp3Frame)) {
         return;
     }
     mp3Frame();

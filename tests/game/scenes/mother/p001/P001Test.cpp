@@ -1,6 +1,8 @@
 #include "tests/support/SceneFixture.h"
 
+#include "engine/core/RefPtr.h"
 #include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/EventData.h"
 #include "engine/skeleton/RegionAttachment.h"
 #include "engine/skeleton/Slot.h"
 #include "framework/layout/RKLayerJson.h"
@@ -10,10 +12,14 @@
 #include "framework/nodes/RKVScrollLayer.h"
 #include "game/scenes/mother/p001/P001.h"
 #include "framework/platform/RKUtils.h"
+#include "game/shell/P010.h"
 #include "game/shell/ProgressKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +135,70 @@ protected:
             shown += framePart(key)->isVisible() ? 1 : 0;
         }
         return shown;
+    }
+
+    engine::Node* bubble() const { return layout()->getSubNode("bubbleWithEat"); }
+    std::string wishedFood() const {
+        auto* wish = dynamic_cast<RKSprite*>(bubble()->getChildByTag(P001::WISH_TAG));
+        return wish ? wish->getSpriteFileName() : "";
+    }
+    std::vector<RKSprite*> foods() const {
+        std::vector<RKSprite*> list;
+        for (RKScrollItem* item : scene->getFoodScroll()->getItems()) {
+            list.push_back(dynamic_cast<RKSprite*>(item->getContentNode()));
+        }
+        return list;
+    }
+    RKSprite* foodShowing(bool wished) const {
+        for (RKSprite* food : foods()) {
+            if ((food->getSpriteFileName() == wishedFood()) == wished) {
+                return food;
+            }
+        }
+        return nullptr;
+    }
+    // The food item tapped, the list slid in, the food dragged to her mouth and eaten.
+    void feed(bool wished) {
+        tapNode(sprite("food"));
+
+        advance(0.6);
+        ASSERT_NE(scene->getFoodScroll(), nullptr);
+        RKSprite* food = foodShowing(wished);
+        ASSERT_NE(food, nullptr);
+        dragAlong({centreOf(food), centre("mouthRect")}, 0.4);
+        advance(0.5);
+    }
+    std::string mirelleAnimation() const { return layout()->getSubSkeleton("mirelleSpine")->getAnimationName(0); }
+
+    // The empty bottle tapped: the juicer frame opens with its recipe.
+    void openJuicer() {
+        tap(1, centre("bottleSpine"));
+        advance(0.6);
+        ASSERT_TRUE(frameOpen());
+    }
+    std::vector<RKSprite*> recipeFruits() const {
+        std::vector<RKSprite*> fruits;
+        for (const char* key : P001::Random_Fruit_Frame_key) {
+            for (int number = 1; number <= 7; ++number) {
+                RKSprite* fruit = framePart(RKUtils::stringAddInt("fruit", number, 2).c_str());
+                if (fruit->getSpriteFileName() == framePart(key)->getSpriteFileName()) {
+                    fruits.push_back(fruit);
+                }
+            }
+        }
+        return fruits;
+    }
+    void dropIntoJuicer(RKSprite* fruit) {
+        dragAlong({centreOf(fruit), centreOf(scene->frameJson->getSubNode("juicer_s"))}, 0.3);
+        advance(0.4);
+    }
+    RKSkeletonAnimation* juicer() const { return scene->frameJson->getSubSkeleton("makeJuicer"); }
+    // The full bottle dragged so that its teat lands in the middle of her mouth.
+    void drinkTheBottle() {
+        auto* bottle = layout()->getSubSkeleton("bottleSpine");
+        const Vec2 suck = bottle->getBoneWorldPosition("suck");
+        const Vec2 start = centreOf(bottle);
+        dragAlong({start, start + (centre("mouthRect") - suck)}, 0.4);
     }
 
     P001* scene = nullptr;
@@ -371,6 +441,7 @@ TEST_F(P001Test, FramesWithoutTheirPartsLogAndSendTheItemHome) {
     const char* empty = R"({"Content":{"Content":{"ObjectData":{"Name":"frame","Size":{"X":600,"Y":700}}}}})";
     writeResource("game/json/p001_mp3.json", empty);
     writeResource("game/json/p001_handcream.json", empty);
+    writeResource("game/json/p001_frame.json", empty);
     ASSERT_NE(enter(), nullptr);
     wearACrown();
     for (const char* key : {"mp3", "handcream"}) {
@@ -383,8 +454,174 @@ TEST_F(P001Test, FramesWithoutTheirPartsLogAndSendTheItemHome) {
         EXPECT_FALSE(frameOpen());
         EXPECT_TRUE(sprite(key)->isVisible()) << "home again";
     }
+    tap(1, centre("bottleSpine"));
+    advance(1.0);
+    pressKey(engine::EventKeyboard::KeyCode::KEY_BACK);
+    advance(1.0);
+    EXPECT_EQ(scene->getFruitBottleState(), P001::BOTTLE_EMPTY);
+    EXPECT_TRUE(logContains("fruit01_b"));
     EXPECT_TRUE(logContains("mp3_b"));
     EXPECT_TRUE(logContains("creamSpine"));
+}
+
+TEST_F(P001Test, EveryFeedingCountsHappyForTheWishSadOtherwiseAndTheThirdLightsTheStar) {
+    ASSERT_NE(enter(), nullptr);
+    wearACrown();
+    tapNode(sprite("food"));
+    advance(0.6);
+    ASSERT_NE(scene->getFoodScroll(), nullptr);
+    std::set<std::string> pictures;
+    for (RKSprite* food : foods()) {
+        pictures.insert(food->getSpriteFileName());
+    }
+    EXPECT_EQ(pictures.size(), 7u);
+    EXPECT_TRUE(pictures.count(P001::foodFile(1)) && pictures.count(P001::foodFile(7)));
+    ASSERT_FALSE(wishedFood().empty()) << "the food item shows a wish";
+
+    // A food dropped away returns in 0.3 s; the list refuses touches meanwhile and scrolls 0.1 s later.
+    RKSprite* other = foodShowing(false);
+    const Vec2 home = other->getPosition();
+    dragAlong({centreOf(other), Vec2(200, 600)}, 0.3);
+    step();
+    EXPECT_FALSE(scene->getFoodScroll()->isEnabled());
+    advance(0.3);
+    EXPECT_EQ(other->getPosition(), home);
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_TRUE(scene->getFoodScroll()->isEnabled());
+    advance(0.15);
+    EXPECT_FALSE(scene->getFoodScroll()->isScrollPaused());
+
+    // The wished food: happy. The list slides away; a new wish comes 1 or 2 s later.
+    dragAlong({centreOf(foodShowing(true)), centre("mouthRect")}, 0.4);
+    advance(0.5);
+    EXPECT_EQ(mirelleAnimation(), "aniHappy");
+    EXPECT_TRUE(Common::sound.isPlaying("P001:voice02"));
+    EXPECT_EQ(scene->getFeedCount(), 1);
+    advance(0.6);
+    EXPECT_TRUE(wishedFood().empty()) << "the eaten wish fades and goes";
+    ASSERT_TRUE(runUntil([this] { return bubble()->isVisible() && !wishedFood().empty(); }, 3));
+
+    feed(false);
+    EXPECT_EQ(mirelleAnimation(), "aniSad");
+    EXPECT_TRUE(Common::sound.isPlaying("P001:mirelleSad"));
+    EXPECT_FALSE(sprite("star003")->isVisible());
+
+    // With no wish in the bubble any food is a sad one; the third lights the star and no wish follows.
+    advance(0.6);
+    ASSERT_TRUE(runUntil([this] { return bubble()->isVisible() && !wishedFood().empty(); }, 3));
+    tapNode(sprite("food"));
+    advance(0.6);
+    bubble()->removeChildByTag(P001::WISH_TAG);
+    RKSprite* any = foods().front();
+    dragAlong({centreOf(any), centre("mouthRect")}, 0.4);
+    advance(0.5);
+    EXPECT_EQ(mirelleAnimation(), "aniSad");
+    EXPECT_EQ(scene->getFeedCount(), 3);
+    EXPECT_TRUE(sprite("star003")->isVisible());
+    advance(3);
+    EXPECT_TRUE(wishedFood().empty());
+}
+
+TEST_F(P001Test, TheRecipeDecidesTheJuiceColour) {
+    ASSERT_NE(enter(), nullptr);
+    struct Case {
+        std::vector<int> recipe;
+        std::set<int> colours;
+    };
+    const Case cases[] = {{{5, 1, 2}, {0}}, {{3, 6, 7}, {1}}, {{5, 3, 4}, {0, 1}}, {{1, 2, 4}, {2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recipe[0] * 100 + c.recipe[1] * 10 + c.recipe[2]);
+        std::set<int> seen;
+        for (int draw = 0; draw < 40; ++draw) {
+            scene->changeBottleAndFruitColor(c.recipe);
+            seen.insert(scene->getJuiceColor());
+        }
+        EXPECT_EQ(seen, c.colours);
+    }
+}
+
+TEST_F(P001Test, TheRecipeFruitsRunTheJuicerAndTheFullBottleDrinksAndFinishesTheScene) {
+    ASSERT_NE(enter(), nullptr);
+    wearACrown();
+    for (const char* star : {"star001", "star002", "star003"}) {
+        scene->showStarAni(sprite(star));
+    }
+    openJuicer();
+    const std::vector<RKSprite*> recipe = recipeFruits();
+    ASSERT_EQ(recipe.size(), 3u);
+    RKSprite* stranger = nullptr;
+    for (int number = 1; number <= 7 && !stranger; ++number) {
+        RKSprite* fruit = framePart(RKUtils::stringAddInt("fruit", number, 2).c_str());
+        stranger = std::find(recipe.begin(), recipe.end(), fruit) == recipe.end() ? fruit : nullptr;
+    }
+    const Vec2 strangerHome = stranger->getPosition();
+    dropIntoJuicer(stranger);
+    EXPECT_EQ(stranger->getPosition(), strangerHome) << "a fruit not in the recipe goes back";
+    EXPECT_TRUE(stranger->isVisible());
+
+    // In any order: the last one starts the chain.
+    dropIntoJuicer(recipe[2]);
+    dropIntoJuicer(recipe[0]);
+    EXPECT_FALSE(recipe[0]->isVisible());
+    const Vec2 juicerHome = juicer()->getPosition();
+    dropIntoJuicer(recipe[1]);
+    EXPECT_EQ(juicer()->getAnimationName(0), "aniIdle");
+    EXPECT_TRUE(Common::sound.isPlaying("P001:shake"));
+    EXPECT_FALSE(stranger->isEnabled()) << "every fruit is off once the recipe is in";
+    ASSERT_TRUE(runUntil([this] { return juicer()->getAnimationName(0) == "aniMakejuicer1"; }, 2));
+    EXPECT_FALSE(Common::sound.isPlaying("P001:shake"));
+    EXPECT_EQ(juicer()->getPosition(), juicerHome + Vec2(65, 150));
+    ASSERT_TRUE(runUntil([this] { return juicer()->getAnimationName(0) == "aniMakejuicer3"; }, 3));
+    ASSERT_TRUE(runUntil([this] { return !frameOpen(); }, 2));
+    EXPECT_TRUE(Common::sound.isPlaying("P001:hit"));
+    auto* bottle = layout()->getSubSkeleton("bottleSpine");
+    const char* fills[] = {"aniFull01", "aniFull03", "aniFull02"};
+    EXPECT_EQ(scene->getFruitBottleState(), P001::BOTTLE_FULL);
+    EXPECT_EQ(bottle->getAnimationName(0), fills[scene->getJuiceColor()]);
+
+    // The full bottle at her mouth: she drinks, it flies home empty, the fourth star lights and with all
+    // five the finish dialog opens 0.3 s later; progress advances once; later idle completions do nothing.
+    advance(1.2);
+    drinkTheBottle();
+    const char* drinks[] = {"aniDrinkjuice01", "aniDrinkjuice03", "aniDrinkjuice02"};
+    EXPECT_EQ(bottle->getAnimationName(0), drinks[scene->getJuiceColor()]);
+    EXPECT_FALSE(sprite("star004")->isVisible());
+    ASSERT_TRUE(runUntil([this] { return sprite("star004")->isVisible(); }, 3));
+    EXPECT_EQ(scene->getFruitBottleState(), P001::BOTTLE_EMPTY);
+    EXPECT_EQ(bottle->getPosition(), bottle->getSavedPosition());
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 1);
+    advance(0.35);
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 2);
+    advance(2);
+    engine::Node* root = director()->getRunningScene();
+    EXPECT_EQ(countNodes(root, PBase::NEXT_BUTTON_NAME), 1);
+    EXPECT_EQ(bottle->getPosition(), bottle->getSavedPosition());
+
+    tapNode("ok");
+    EXPECT_TRUE(runUntil([this] { return running<P010>() && !isTransitionRunning(); }, 10)) << "ok leads to the map";
+}
+
+TEST_F(P001Test, ClosingTheJuicerBeforeItsChainEndsLeavesTheBottleEmpty) {
+    ASSERT_NE(enter(), nullptr);
+    wearACrown();
+    for (double closeAfter : {0.5, -1.0}) {
+        SCOPED_TRACE(closeAfter);
+        openJuicer();
+        for (RKSprite* fruit : recipeFruits()) {
+            dropIntoJuicer(fruit);
+        }
+        if (closeAfter > 0) {
+            advance(closeAfter); // while it shakes
+        } else {
+            // 0.3 s before the juicer rights itself
+            ASSERT_TRUE(runUntil([this] { return juicer()->getAnimationName(0) == "aniMakejuicer3"; }, 4));
+            advance(0.5);
+        }
+        pressKey(engine::EventKeyboard::KeyCode::KEY_BACK);
+        EXPECT_FALSE(Common::sound.isPlaying("P001:shake"));
+        advance(3);
+        EXPECT_EQ(scene->getFruitBottleState(), P001::BOTTLE_EMPTY);
+    }
 }
 
 // On a tall window the layout sits 86 units above the scene layer's origin; the finger still lands on
@@ -406,6 +643,13 @@ TEST_F(P001TallWindowTest, TheFingerPromptPointsAtLayoutPositions) {
     const Vec2 shown = finger->getParent()->convertToWorldSpace(finger->getPosition());
     EXPECT_LT(shown.distance(expected), 12.0f) << "the finger starts its sweep at the hair's left edge";
     touchEnded(1, centre("comb"));
+    advance(1);
+
+    // The teat compared with her mouth in one space: the full bottle drinks there too.
+    wearACrown();
+    scene->setFruitBottleState(P001::BOTTLE_FULL);
+    drinkTheBottle();
+    EXPECT_EQ(layout()->getSubSkeleton("bottleSpine")->getAnimationName(0).rfind("aniDrinkjuice", 0), 0u);
 }
 
 TEST_F(P001Test, EveryPartTheSceneLooksUpIsInTheLayoutWithItsKind) {
@@ -446,6 +690,53 @@ TEST_F(P001Test, EveryPartTheSceneLooksUpIsInTheLayoutWithItsKind) {
         }
     }
     EXPECT_EQ(layout()->getSubSkeleton("mirelleSpine")->getPlayingAnimationName(0), "aniIdle01");
+
+    struct FrameParts {
+        const char* file;
+        std::vector<const char*> sprites, others;
+    };
+    const FrameParts frames[] = {
+        {P001::MP3_FRAME_FILE,
+         {"last", "play", "rigth", "mp3_b", "screen002", "name"},
+         {"mp3_b_start", "mp3_b_finish", "musicParticle"}},
+        {P001::CREAM_FRAME_FILE,
+         {"closeButton", "cream000", "cream001", "cream002", "cream003", "winkles001", "winkles010"},
+         {"moveRect", "creamSpine", "finishTaskParticle"}},
+        {P001::DRINK_FRAME_FILE,
+         {"closeButton", "fruit01_b", "fruit02_b", "fruit03_b", "fruit01", "fruit04", "fruit07"},
+         {"juicer_s", "juicer_t", "makeJuicer", "drinkJuice"}},
+    };
+    for (const FrameParts& frame : frames) {
+        SCOPED_TRACE(frame.file);
+        engine::RefPtr<RKLayerJson> parts(RKLayerJson::create(frame.file));
+        ASSERT_TRUE(parts);
+        for (const char* key : frame.sprites) {
+            EXPECT_NE(parts->getSubSprite(key), nullptr) << key;
+        }
+        for (const char* key : frame.others) {
+            EXPECT_NE(parts->getSubNode(key), nullptr) << key;
+        }
+        EXPECT_EQ(parts->getChildByTag(P001::MUSIC_PARTICLE_TAG), nullptr);
+    }
+    engine::RefPtr<RKLayerJson> cream(RKLayerJson::create(P001::CREAM_FRAME_FILE));
+    EXPECT_NE(cream->getSubLayer("moveRect"), nullptr);
+    EXPECT_NE(cream->getSubSkeleton("creamSpine")->getAnimation("aniExtrudecream"), nullptr);
+    for (const char* event : {"open", "ji", "close"}) {
+        const engine::EventData* data = cream->getSubSkeleton("creamSpine")->getEvent(event);
+        ASSERT_NE(data, nullptr) << event;
+        EXPECT_EQ(data->stringValue, event) << "the tube's events are told by their string";
+    }
+    engine::RefPtr<RKLayerJson> drink(RKLayerJson::create(P001::DRINK_FRAME_FILE));
+    for (const char* animation : {"aniIdle", "aniMakejuicer1", "aniMakejuicer2-1", "aniMakejuicer2-2", "aniMakejuicer2-3",
+                                  "aniMakejuicer3"}) {
+        EXPECT_NE(drink->getSubSkeleton("makeJuicer")->getAnimation(animation), nullptr) << animation;
+    }
+    for (const char* animation : {"aniMakejuicer01", "aniMakejuicer02", "aniMakejuicer03"}) {
+        EXPECT_NE(drink->getSubSkeleton("drinkJuice")->getAnimation(animation), nullptr) << animation;
+    }
+    for (int number = 1; number <= 7; ++number) {
+        EXPECT_EQ(drink->getSubSprite(RKUtils::stringAddInt("fruit", number, 2))->getSpriteFileName(), P001::fruitFile(number));
+    }
 }
 
 TEST_F(P001Test, AStrippedLayoutLogsTheMissingPartsAndThePlayerCanStillTouch) {
@@ -458,9 +749,10 @@ TEST_F(P001Test, AStrippedLayoutLogsTheMissingPartsAndThePlayerCanStillTouch) {
     EXPECT_EQ(scene->getHairState(), P001::HAIR_MESSY);
 }
 
-TEST_F(P001Test, TheScriptedRunCombsChoosesACrownAndSeesTheFifthStar) {
+TEST_F(P001Test, TheScriptedRunPlaysTheSceneFromTheMapToTheFinishAndBack) {
     seedProgress(1, 1);
-    const ScriptOutcome outcome = runGameScript(std::string(SCRIPTS_DIR) + "/p001.txt");
+    // A small frame keeps the run quick; the screenshots show the same layout.
+    const ScriptOutcome outcome = runGameScript(std::string(SCRIPTS_DIR) + "/p001.txt", "--size 270x480");
     EXPECT_EQ(outcome.status, 0) << outcome.output;
 }
 
