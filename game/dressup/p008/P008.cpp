@@ -7,6 +7,7 @@
 #include "framework/platform/RKUtils.h"
 #include "game/dressup/BabyDecoration.h"
 #include "game/dressup/MirelleDecoration.h"
+#include "game/dressup/PhotoDialog.h"
 #include "game/shell/LayoutParts.h"
 #include "game/shell/PLoader.h"
 
@@ -128,4 +129,3 @@ void P008::onSnapshotClosed() {
     setVisibleWithNode(_panel, true);
 }
 
-void P008::initPhotoJson() {}

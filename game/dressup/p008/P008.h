@@ -9,6 +9,7 @@
 #include <vector>
 
 class BabyDecoration;
+class PhotoDialog;
 class CharacterDecoration;
 class MirelleDecoration;
 class RKLayer;
@@ -23,7 +24,7 @@ class RKVScrollLayer;
 // dressing up has no end.
 //
 // Every node pointer refers to a node the scene layout owns; the scene retains none of them. It owns
-// the icons' records. Main thread only.
+// the icons' records and the photo dialog's keeper. Main thread only.
 class P008 : public PBase {
 public:
     // The decoration lists: list number of the list table, tag of its category button and index of
@@ -59,6 +60,8 @@ public:
     void onSnapshotBefore() override;
     void onSnapshotAfter() override;
     void onSnapshotClosed() override;
+    // The photo button: disabled until the dialog has closed, then the photo.
+    void onCustomCameraClick(engine::Node* node, RKTouchEvent* event) override;
 
     // ---- set-up steps
     void initVariable();
@@ -88,6 +91,11 @@ public:
     // The character owning the item's list wears it.
     void onWear(const SDecorationItem* item);
 
+    // ---- the photo
+    // The pair without bar and panel into the photo dialog; without a capture the camera comes back
+    // and no dialog opens.
+    void onTakePhoto(engine::Node* node, RKTouchEvent* event);
+
     // ---- what tests read
     int getCurrentCharacter() const { return _currentCharacter; }
     int getCurrentCategory() const { return _currentCategory; }
@@ -98,6 +106,8 @@ public:
     MirelleDecoration* getMirelle() const { return _mirelle; }
     BabyDecoration* getBaby() const { return _baby; }
     RKSprite* getCategoryButton(int list) const { return _categoryButtons.at(list); }
+    // Null when the dialog's layout is missing.
+    PhotoDialog* getPhotoDialog() const { return _photo.get(); }
 
 private:
     void setBarEnabled(bool enabled);
@@ -130,4 +140,5 @@ private:
     RKLayer* _babyChooseContainer = nullptr;
     int _currentCategory = MIRELLE_DRESSES;
     std::vector<std::unique_ptr<SDecorationItem>> _decorationItems;
+    std::unique_ptr<PhotoDialog> _photo;
 };

@@ -1,5 +1,6 @@
 #include "game/dressup/p008/P008.h"
 #include "tests/game/dressup/DressedSlots.h"
+#include "tests/game/dressup/p008/P008Fixture.h"
 #include "tests/support/SceneFixture.h"
 
 #include "engine/nodes/ParticleSystem.h"
@@ -26,60 +27,7 @@ namespace {
 using dressup_test::wears;
 using engine::Vec2;
 
-class P008Test : public SceneFixture {
-protected:
-    P008* enter() {
-        seedProgress(10, 10);
-        scene = dynamic_cast<P008*>(enterSceneFromMap(P008::NUMBER));
-        return scene;
-    }
-
-    engine::Node* icon(int list, int index) const { return scene->getList(list)->getItem(index)->getContentNode(); }
-
-    // The first steps go straight left, so that the icon lifts; then on to the point.
-    void dragOut(engine::Node* from, const Vec2& to, bool release = true) {
-        const Vec2 start = centreOf(from);
-        const Vec2 left = start + Vec2(-40, 0);
-        touchBegan(1, start);
-        for (int frame = 1; frame <= 6; ++frame) {
-            step();
-            touchMoved(1, start + (left - start) * (frame / 6.0f));
-        }
-        for (int frame = 1; frame <= 24; ++frame) {
-            step();
-            touchMoved(1, left + (to - left) * (frame / 24.0f));
-        }
-        step();
-        if (release) {
-            touchEnded(1, to);
-        }
-    }
-
-    // Whether a copy of a lifted icon stands in the scene layout.
-    bool hasClone() const {
-        for (engine::Node* child : scene->getSceneJson()->getChildren()) {
-            if (child->getLocalZOrder() == 100 && dynamic_cast<RKSprite*>(child)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    static bool hasParticle(engine::Node* node) {
-        for (engine::Node* child : node->getChildren()) {
-            if (dynamic_cast<engine::ParticleSystem*>(child)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    static bool isSelected(RKSprite* button) {
-        return button->getUserTag() == 1 && button->getSpriteFileName().ends_with("01.png");
-    }
-
-    P008* scene = nullptr;
-};
+class P008Test : public P008Fixture {};
 
 TEST_F(P008Test, TheEntranceOffersNextAtOnceWithMotherAndDressesSelectedAndThePanelOut) {
     ASSERT_NE(enter(), nullptr);
@@ -308,11 +256,11 @@ namespace {
 
 class P008ScriptTest : public SceneFixture {};
 
-TEST_F(P008ScriptTest, TheGameEntersTheSceneFromTheMapAndDressesBoth) {
+TEST_F(P008ScriptTest, TheGameEntersTheSceneFromTheMapDressesBothAndTakesAFramedPhoto) {
     seedProgress(10, 10);
     const ScriptOutcome outcome = runGameScript(std::string(SCRIPTS_DIR) + "/p008.txt");
     EXPECT_EQ(outcome.status, 0) << outcome.output;
-    for (const char* shot : {"p008_entered.png", "p008_dressed.png"}) {
+    for (const char* shot : {"p008_entered.png", "p008_dressed.png", "p008_photo.png"}) {
         EXPECT_GT(std::filesystem::file_size(std::filesystem::path(screenshotsDir()) / shot), 1000u) << shot;
     }
 }
