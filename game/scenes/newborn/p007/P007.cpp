@@ -216,16 +216,10 @@ void P007::onSnapshotClosed() {
     }
 }
 
-// ---- the tools still to come: the diaper, the pacifier, the feeder, the quilt and the light
-
-void P007::initTool2() {}
+// ---- the tools still to come: the pacifier and the feeder
 
 void P007::initTool3() {}
 
 void P007::initTool4() {}
-
-void P007::initTool6() {}
-
-void P007::initTool7() {}
 
 void P007::tool3ScrollMoveInOutScreen(bool, float) {}

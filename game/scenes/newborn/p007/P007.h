@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/scenes/newborn/p007/diaperCorner.h"
 #include "game/scenes/newborn/p007/tool07.h"
 #include "game/shell/PBase.h"
 
@@ -17,6 +18,7 @@ class Node;
 class Scene;
 } // namespace engine
 
+class KVModalDialog;
 class RKLayer;
 class RKSkeletonAnimation;
 class RKSprite;
@@ -39,6 +41,10 @@ public:
     static constexpr GameNumber NUMBER = 7;
     static constexpr const char* LAYOUT_FILE = "game/json/p007.json";
     static constexpr int STAR_COUNT = 5;
+    static constexpr const char* DIAPER_SLOT = "dress04";
+    static constexpr const char* CLEAN_DIAPER_IMAGE = "game/P007/diaper/clothes01_dress04.png";
+    static constexpr const char* DIRTY_DIAPER_IMAGE = "game/P007/diaper/clothes02_dress04.png";
+    static constexpr const char* SPARKLE = "particles/new.plist";
 
     ~P007() override;
 
@@ -72,6 +78,13 @@ public:
     // The next runny nose 15 s from now (on the first frame the first time).
     void resetUpdateRhinorrhea();
     bool isCryTimerScheduled() const;
+    // The diaper's countdown to dirty: 30 s from now, stopped, at most 5 s after a meal.
+    void resetUpdateDiaper();
+    void stopUpdateDiaper();
+    void afterDrinkMilkUpSetDirtyTime();
+    float getDirtyDiaperTime() const { return _dirtyDiaperTime; }
+    // The lullaby while the light is off, the scene's music when it is on again.
+    void playSleepMusic(bool on);
     float getCryCountdown() const { return _cryCountdown; }
 
     // ---- the baby's moods and voices
@@ -92,6 +105,12 @@ public:
     RKSprite* getSecondArrow() const { return _secondArrow; }
     float getHintTime() const { return _hintTime; }
     bool isHintShowing() const { return _hintShowing; }
+    const std::vector<RKSprite*>& getLights() const { return _lights; }
+    int getLightOpacity() const { return _lightOpacity; }
+    int getRowCount() const { return static_cast<int>(_rowCountdowns.size()); }
+    RKSprite* getNextButton() const { return _nextButton.get(); }
+    RKSprite* getLightHintHand() const { return _lightHintHand.get(); }
+    RKSprite* getQuiltHintHand() const { return _quiltHintHand.get(); }
 
 private:
     // A tool's touch handlers, by its node: the sound played before pick-up and the three steps, each
@@ -163,6 +182,9 @@ private:
     void makeToolTouchable(RKSprite* tool);
     void controlOtherTool(RKSprite* sprite, bool enable, bool onlyThis);
     void enableAllTools();
+    // A tool whose step is over: its saved z order, its shadow and star (when it has one) shown, every
+    // tool enabled.
+    void toolBackAtRest(tool07& record);
     bool onToolTouchAble(engine::Node* node, RKTouchEvent* event);
     bool onToolWillMoveTo(engine::Node* node, RKTouchEvent* event);
     void onToolTouchEnd(engine::Node* node, RKTouchEvent* event);
@@ -201,12 +223,54 @@ private:
     void tissueAtRest(tool07& record);
     static bool allTargetsDone(tool07& record);
 
-    // ---- the other tools, filled in by their own files
+    // ---- diaper (P007Diaper.cpp)
     void initTool2();
+    bool tool2TouchAble(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    bool tool2WillMoveTo(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    void tool2TouchEnd(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    void updateDirtyDiaper(float dt);
+    void moveDiaperOntoBaby();
+    void openDiaperDialog();
+    void diaperDialogShown(KVModalDialog* ignored);
+    void diaperDialogClose(KVModalDialog* dialog);
+    bool diaperCornerTouchAble(engine::Node* node, RKTouchEvent* event);
+    bool diaperCornerWillMoveTo(engine::Node* node, RKTouchEvent* event);
+    void diaperCornerTouchEnd(engine::Node* node, RKTouchEvent* event);
+    diaperCorner* getOneDiaperCornerByNode(engine::Node* node);
+    void openDiaperCorner(diaperCorner& corner);
+    bool allDiaperCornersOpen() const;
+    // The diaper back at its place, shown, with its shadow and star; every tool enabled.
+    void diaperBackAtRest(float duration);
+    void changeDiaper();
+    void finishDiaperChange();
+
+    // ---- pacifier and feeder, still to come
     void initTool3();
     void initTool4();
+
+    // ---- quilt (P007Quilt.cpp)
     void initTool6();
+    bool tool6TouchAble(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    bool tool6WillMoveTo(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    void tool6TouchEnd(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    bool isQuiltUpForTheEnding() const;
+
+    // ---- light switch and night lights (P007Light.cpp)
     void initTool7();
+    void measureLightRows();
+    bool tool7TouchAble(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    bool tool7WillMoveTo(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    void tool7TouchEnd(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    void switchLightOn();
+    void switchLightOff();
+    void beginLightSystem();
+    void endLightSystem();
+    void updateLightSystem(float dt);
+    void createNewLight(int row);
+    void changeOPacity();
+    void removeOutLight();
+    void removeAllLights();
+    static float randomRowDelay();
 
     // ---- skin powder (P007SkinPowder.cpp)
     void initTool5();
@@ -254,7 +318,9 @@ private:
 
     // diaper, pacifier and feeder
     RKSprite* _diaperSprite = nullptr;
+    RKSprite* _diaperOffSprite = nullptr;
     float _dirtyDiaperTime = 0;
+    std::vector<diaperCorner> _diaperCorners;
     RKSprite* _nippleButton = nullptr;
     RKSprite* _nippleBackground = nullptr;
     RKSprite* _mouthNipple = nullptr;
@@ -270,8 +336,17 @@ private:
 
     // quilt and light
     RKSprite* _quiltSprite = nullptr;
+    engine::Vec2 _lastQuiltTouch;
     RKSprite* _lightSprite = nullptr;
     engine::Node* _lightLayer = nullptr;
+    float _rowHeight = 0;
+    std::vector<float> _rowCountdowns;
+    // The night lights on screen, children of the layout that only the light system removes.
+    std::vector<RKSprite*> _lights;
+    int _lightDirection = 0;
+    int _lightOpacity = 255;
+    bool _opacityRising = false;
+    int _lightFrame = 1;
     engine::WeakPtr<RKSprite> _lightHintHand;
     engine::WeakPtr<RKSprite> _quiltHintHand;
 };

@@ -118,7 +118,7 @@ void P007::skinSkeletonComplete(int trackIndex, int) {
             _powderSkeleton->playAnimation(kLastDab, false, 0);
         }
     } else if (name == kLastDab) {
-        createEmmiterAtWorldVec2("particles/new.plist", _baby->getBoneWorldPosition("dress03"));
+        createEmmiterAtWorldVec2(SPARKLE, _baby->getBoneWorldPosition("dress03"));
         resetPowderSkeleton();
         _powderSprite->runAction(engine::Sequence::create(
             engine::MoveTo::create(0.3f, _powderSprite->getSavedPosition()), engine::CallFunc::create([this] {
@@ -197,11 +197,8 @@ void P007::takeQuiltOff() {
 void P007::powderAtRest() {
     tool07& record = *getToolFromVector(_powderSprite);
     removeModelStatus(SkinPower);
-    record.setToolHold(false);
-    record.setShadowVisible(true);
-    record.showSucceedSprite(true);
     _powderSprite->setVisible(true);
     resetPowderSkeleton();
     _powderSkeleton->setVisible(false);
-    enableAllTools();
+    toolBackAtRest(record);
 }

@@ -23,10 +23,7 @@ constexpr const char* kRhinorrheaTimer = "updateRhinorrhea";
 constexpr float kRhinorrheaCryDelay = 5.0f;
 constexpr float kDiaperCryDelay = 10.0f;
 constexpr float kSnotDelay = 15.0f;
-constexpr const char* kDirtyDiaperImage = "game/P007/diaper/clothes02_dress04.png";
-constexpr const char* kCleanDiaperImage = "game/P007/diaper/clothes01_dress04.png";
 constexpr const char* kHintHandImage = "game/common/shouzhi.png";
-constexpr float kQuiltUpShare = 0.55f;
 
 // A mood animation, the states that refuse it and its voice.
 struct Mood {
@@ -117,7 +114,7 @@ void P007::caseDirtyDiaper(bool added) {
         closeCryNeed(Rhinorrhea, kDiaperCryDelay);
     }
     if (tool07* diaper = getToolFromVector(_diaperSprite)) {
-        diaper->setOneNormalSlotImage("dress04", added ? kDirtyDiaperImage : kCleanDiaperImage);
+        diaper->setOneNormalSlotImage(DIAPER_SLOT, added ? DIRTY_DIAPER_IMAGE : CLEAN_DIAPER_IMAGE);
     }
 }
 
@@ -264,8 +261,7 @@ void P007::oneSubGameFinish() {
     }
     _finishCheckFlag = true;
     Common::sound.play("P007:voice29");
-    if (_quiltSprite && _quiltSprite->getPositionY() <
-                            _quiltSprite->getSavedPosition().y + kQuiltUpShare * _quiltSprite->getContentSize().height) {
+    if (_quiltSprite && !isQuiltUpForTheEnding()) {
         showQuiltHint();
     } else if (_lightLayer && _lightLayer->isVisible()) {
         showNextButtonOnce();

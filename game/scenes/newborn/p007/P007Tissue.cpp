@@ -21,7 +21,6 @@ constexpr const char* kSnotImage = "game/P007/snot.png";
 constexpr const char* kStainsImage = "game/P007/debris/debris001.png";
 constexpr const char* kHeldImage = "game/P007/tissue/paper_Hold.png";
 constexpr const char* kUsedImage = "game/P007/tissue/paper_Used.png";
-constexpr const char* kSparkle = "particles/new.plist";
 constexpr int kRubStep = 2;
 constexpr int kWipedOpacity = 50;
 
@@ -136,7 +135,7 @@ void P007::wipeSnot(targetSprite& snot) {
     snot.node->setVisible(false);
     removeModelStatus(Rhinorrhea);
     snot.done = true;
-    createEmmiterAtWorldVec2(kSparkle, _baby->getBoneWorldPosition("nose"));
+    createEmmiterAtWorldVec2(SPARKLE, _baby->getBoneWorldPosition("nose"));
 }
 
 void P007::wipeStains(targetSprite& stains) {
@@ -144,7 +143,7 @@ void P007::wipeStains(targetSprite& stains) {
     stains.node->setVisible(false);
     removeModelStatus(MilkStains);
     stains.done = true;
-    createEmmiterAtWorldVec2(kSparkle, _baby->getBoneWorldPosition("mouth"));
+    createEmmiterAtWorldVec2(SPARKLE, _baby->getBoneWorldPosition("mouth"));
 }
 
 void P007::endTissueJob(engine::Node* node, RKTouchEvent* event, tool07& record) {
@@ -207,8 +206,5 @@ void P007::tissueAtRest(tool07& record) {
         _tissueHeld->setOpacity(255);
         _tissueHeld->setVisible(false);
     }
-    enableAllTools();
-    record.showSucceedSprite(true);
-    record.setShadowVisible(true);
-    record.setToolHold(false);
+    toolBackAtRest(record);
 }

@@ -89,6 +89,13 @@ void P007::controlOtherTool(RKSprite* sprite, bool enable, bool onlyThis) {
 
 void P007::enableAllTools() { controlOtherTool(nullptr, true, false); }
 
+void P007::toolBackAtRest(tool07& record) {
+    record.setToolHold(false);
+    record.setShadowVisible(true);
+    record.showSucceedSprite(true);
+    enableAllTools();
+}
+
 // ---- the dispatch
 
 void P007::touchPoints(engine::Node* node, RKTouchEvent* event, Vec2& parentPoint, Vec2& world) {

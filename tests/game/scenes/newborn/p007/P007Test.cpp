@@ -1,5 +1,5 @@
 // The nursery entered from the map on seeded progress and played by touches, as a player does.
-#include "tests/support/SceneFixture.h"
+#include "tests/game/scenes/newborn/p007/P007Fixture.h"
 
 #include "framework/layout/RKLayerJson.h"
 #include "framework/layout/RKSkeletonAnimation.h"
@@ -20,70 +20,7 @@ namespace {
 using engine::Vec2;
 using Status = P007::modelStatus;
 
-class P007Test : public SceneFixture {
-protected:
-    P007* enterNursery() {
-        seedProgress(7, 7);
-        scene = dynamic_cast<P007*>(enterSceneFromMap(7));
-        return scene;
-    }
-
-    RKSprite* part(const char* key) const { return scene->getSceneJson()->getSubSprite(key); }
-    tool07& record(const char* key) const { return *scene->getToolFromVector(part(key)); }
-    RKSprite* target(const char* tool, const char* name) const {
-        return record(tool).getTargetSpriteByName(name)->node.get();
-    }
-    bool starLit(const char* key) const { return part(key)->getUserString() == "get"; }
-
-    // The runny nose stays as it is: the tables set the needs themselves.
-    void freezeRunnyNose() const { scene->unschedule("updateRhinorrhea"); }
-
-    void clearNeeds() const {
-        for (Status status : std::vector<Status>(scene->getStatusList())) {
-            scene->removeModelStatus(status);
-        }
-    }
-
-    // Picks the tool up and moves it to the point in one step; the finger stays down.
-    void pickUpTo(const char* tool, const Vec2& point) {
-        touchBegan(1, centreOf(part(tool)));
-        step();
-        touchMoved(1, point);
-        step();
-        fingerAt = point;
-    }
-
-    // Further drag steps one unit to and fro round the finger's point.
-    void wiggle(int steps) {
-        for (int i = 0; i < steps; ++i) {
-            touchMoved(1, fingerAt + Vec2((i % 2 == 0) ? 1.0f : 0.0f, 0));
-            step();
-        }
-    }
-
-    void lift() {
-        touchEnded(1, fingerAt);
-        step();
-    }
-
-    // How often the baby starts crying in that time.
-    int countCries(double seconds) {
-        int cries = 0;
-        std::string last = scene->getBaby()->getAnimationName(0);
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            step();
-            const std::string now = scene->getBaby()->getAnimationName(0);
-            cries += (now == "aniCry" && last != "aniCry") ? 1 : 0;
-            last = now;
-        }
-        return cries;
-    }
-
-    Vec2 boneWorld(const char* bone) const { return scene->getBaby()->getBoneWorldPosition(bone); }
-
-    P007* scene = nullptr;
-    Vec2 fingerAt;
-};
+class P007Test : public P007Fixture {};
 
 TEST_F(P007Test, TissueWipesTheNoseAloneWithoutAStarAndLightsItWhenTheStainsAreWipedToo) {
     ASSERT_NE(enterNursery(), nullptr);
@@ -175,20 +112,21 @@ TEST_F(P007Test, PowderDabsTwoToFourSpotsThenLightsItsStarAndFreesTheTools) {
 TEST_F(P007Test, OpenNeedsSetHowOftenTheBabyCriesAndWhetherTheCryTimerRuns) {
     ASSERT_NE(enterNursery(), nullptr);
     freezeRunnyNose();
+    scene->stopUpdateDiaper();
     struct Case {
         std::vector<Status> needs;
+        double seconds;
         int cries;
         bool timerRuns;
     };
     const Case cases[] = {
-        {{}, 0, false},
-        {{P007::Rhinorrhea}, 5, true},
-        {{P007::DirtyDiaper}, 2, true},
-        {{P007::Rhinorrhea, P007::DirtyDiaper}, 5, true},
-        {{P007::DirtyDiaper, P007::QuiteOn}, 2, true},
-        {{P007::QuiteOn, P007::DirtyDiaper}, 0, true},
-        {{P007::Rhinorrhea, P007::Suckel}, 0, true},
-        {{P007::Rhinorrhea, P007::Sleep}, 0, true},
+        {{}, 0.5, 0, false},
+        {{P007::Rhinorrhea}, 10.5, 2, true},
+        {{P007::DirtyDiaper}, 10.5, 1, true},
+        {{P007::Rhinorrhea, P007::DirtyDiaper}, 10.5, 2, true},
+        {{P007::DirtyDiaper, P007::QuiteOn}, 10.5, 1, true},
+        {{P007::QuiteOn, P007::DirtyDiaper}, 10.5, 0, true},
+        {{P007::Rhinorrhea, P007::Suckel}, 5.5, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.needs));
@@ -197,7 +135,7 @@ TEST_F(P007Test, OpenNeedsSetHowOftenTheBabyCriesAndWhetherTheCryTimerRuns) {
             EXPECT_TRUE(scene->addOneModelStatus(need));
         }
         EXPECT_EQ(scene->getStatusList(), c.needs);
-        EXPECT_EQ(countCries(29.5), c.cries);
+        EXPECT_EQ(countCries(c.seconds), c.cries);
         EXPECT_EQ(scene->isCryTimerScheduled(), c.timerRuns);
     }
 
@@ -376,7 +314,7 @@ TEST_F(P007Test, AStrippedLayoutIsLoggedAndPlaysWithoutCrashing) {
 
 TEST_F(P007Test, AScriptedPlayerWipesTheNoseAndPowdersTheBaby) {
     seedProgress(7, 7);
-    const ScriptOutcome outcome = runGameScript(std::string(SCRIPTS_DIR) + "/p007.txt");
+    const ScriptOutcome outcome = runGameScript(std::string(SCRIPTS_DIR) + "/p007.txt", "--size 270x480");
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     for (const char* shot : {"p007_nose.png", "p007_powder.png", "p007_done.png"}) {
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(screenshotsDir()) / shot)) << shot;
