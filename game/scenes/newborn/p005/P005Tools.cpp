@@ -133,7 +133,7 @@ void P005::attachPickedTool(int tool) {
 
 bool P005::toolOnWillMoveTo(engine::Node* node, RKTouchEvent* /*event*/) {
     const int tool = node->getTag();
-    auto* sprite = static_cast<RKSprite*>(getTool(tool));
+    RKSprite* sprite = getTool(tool);
     const bool done = isToolDone(tool);
     bool placed = false;
     switch (tool) {
