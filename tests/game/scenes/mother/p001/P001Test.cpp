@@ -176,12 +176,13 @@ protected:
         advance(0.6);
         ASSERT_TRUE(frameOpen());
     }
-    std::vector<RKSprite*> recipeFruits() const {
+    std::vector<RKSprite*> recipeFruits() const { return recipeFruitsOf(scene->frameJson.get()); }
+    static std::vector<RKSprite*> recipeFruitsOf(RKLayerJson* frame) {
         std::vector<RKSprite*> fruits;
         for (const char* key : P001::Random_Fruit_Frame_key) {
             for (int number = 1; number <= 7; ++number) {
-                RKSprite* fruit = framePart(RKUtils::stringAddInt("fruit", number, 2).c_str());
-                if (fruit->getSpriteFileName() == framePart(key)->getSpriteFileName()) {
+                RKSprite* fruit = frame->getSubSprite(RKUtils::stringAddInt("fruit", number, 2));
+                if (fruit->getSpriteFileName() == frame->getSubSprite(key)->getSpriteFileName()) {
                     fruits.push_back(fruit);
                 }
             }
@@ -621,6 +622,48 @@ TEST_F(P001Test, ClosingTheJuicerBeforeItsChainEndsLeavesTheBottleEmpty) {
         EXPECT_FALSE(Common::sound.isPlaying("P001:shake"));
         advance(3);
         EXPECT_EQ(scene->getFruitBottleState(), P001::BOTTLE_EMPTY);
+    }
+}
+
+TEST_F(P001Test, TheDrinkFrameUnderAFinishDialogClosesItselfAndNotTheDialogOverIt) {
+    ASSERT_NE(enter(), nullptr);
+    for (const char* star : {"star001", "star002", "star003", "star004"}) {
+        scene->showStarAni(sprite(star));
+    }
+    wearACrown();
+    engine::Node* root = director()->getRunningScene();
+    ASSERT_EQ(countNodes(root, PBase::NEXT_BUTTON_NAME), 1);
+    pressKey(engine::EventKeyboard::KeyCode::KEY_BACK);
+    advance(1.0);
+
+    for (bool byCloseButton : {true, false}) {
+        SCOPED_TRACE(byCloseButton ? "close button" : "juicer chain");
+        // The comb relights its star; within the 0.3 s before the check the empty bottle opens the juicer.
+        const int buttons = countNodes(root, PBase::NEXT_BUTTON_NAME);
+        dragAlong({centre("comb"), centre("comb") + Vec2(0, 60)}, 0.1);
+        advance(0.35);
+        tap(1, centre("bottleSpine"));
+        // Held here: the dialog removes itself from the scene once closed.
+        const engine::RefPtr<KVModalDialog> juicerDialog = scene->frameDialog;
+        const engine::RefPtr<RKLayerJson> juicerLayout = scene->frameJson;
+        ASSERT_NE(juicerLayout->getSubNode("juicer_s"), nullptr) << "the juicer opened";
+        advance(0.6);
+        ASSERT_EQ(countNodes(root, PBase::NEXT_BUTTON_NAME), buttons + 1) << "the finish dialog opened over it";
+        pressKey(engine::EventKeyboard::KeyCode::KEY_BACK);
+        advance(1.0);
+        ASSERT_TRUE(juicerDialog->isShowing());
+        if (byCloseButton) {
+            tapNode(juicerLayout->getSubSprite("closeButton"));
+        } else {
+            for (RKSprite* fruit : recipeFruitsOf(juicerLayout.get())) {
+                dragAlong({centreOf(fruit), centreOf(juicerLayout->getSubNode("juicer_s"))}, 0.3);
+                advance(0.4);
+            }
+            advance(4.5);
+        }
+        advance(0.7);
+        EXPECT_FALSE(juicerDialog->isShowing());
+        EXPECT_EQ(scene->getFruitBottleState(), byCloseButton ? P001::BOTTLE_EMPTY : P001::BOTTLE_FULL);
     }
 }
 
