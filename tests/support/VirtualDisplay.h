@@ -37,6 +37,9 @@ public:
         close(fds[0]);
         if (got > 0) {
             setenv("DISPLAY", (":" + std::string(number, static_cast<std::size_t>(got) - 1)).c_str(), 1);
+            // With a display but no session bus, the first D-Bus client (SDL's, as it starts) would
+            // launch a bus through the X server and wait on it: point at one that fails at once.
+            setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/session-bus", 0);
         }
     }
     void TearDown() override {
@@ -49,4 +52,12 @@ public:
 private:
     pid_t _server = -1;
 };
+// Window runs under the address sanitizer: the X libraries that SDL loads keep allocations past their
+// unloading, where the leak report cannot name (nor suppress) them.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kWindowLeaksUnderSanitizer = true;
+#else
+inline constexpr bool kWindowLeaksUnderSanitizer = false;
+#endif
+
 } // namespace engine::test

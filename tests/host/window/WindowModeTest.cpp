@@ -74,6 +74,9 @@ TEST(WindowModeTest, MouseEscapeAndMinimiseReachTheGameAsATouchTheBackKeyAndTheB
     if (!std::getenv("DISPLAY")) {
         GTEST_SKIP() << "no display and no Xvfb to make one";
     }
+    if (engine::test::kWindowLeaksUnderSanitizer) {
+        GTEST_SKIP() << "the X libraries leak past their unloading under the address sanitizer";
+    }
     std::string pattern = (fs::temp_directory_path() / "host-window-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     host::HostOptions options;
