@@ -49,6 +49,18 @@ public:
     static constexpr float TETHER_PROBE_PICK_UP = 0.85f;
     static constexpr float TETHER_HOLD = 0.7f;
 
+    // One of the electrode's two places on the mother. The arrow is weak: the layout owns it.
+    struct tool5Target {
+        std::string boneName;
+        float offsetX = 0;
+        float offsetY = 0;
+        bool done = false;
+        RKSprite* hintArrow = nullptr;
+        float waitTime = WAIT_INFO_TIME;
+        bool hintShown = false;
+        std::string screenAniName;
+    };
+
     // The instruments in the order of the tool list.
     enum class Instrument { VITAMIN, THERMOMETER, COUPLANT, ULTRASONIC, ELECTRODE, SPHYGMOMANOMETER, NONE };
 
@@ -111,16 +123,20 @@ public:
     bool tool4TouchAble(engine::Node* node, RKTouchEvent* event, const engine::Vec2& p, const engine::Vec2& world);
     bool tool4WillMoveTo(engine::Node* node, RKTouchEvent* event, const engine::Vec2& p, const engine::Vec2& world);
     void tool4TouchEnd(engine::Node* node, RKTouchEvent* event, const engine::Vec2& p, const engine::Vec2& world);
+    void tool4SkeletonComplete(int track, int loopCount);
     void initTool5();
     bool tool5TouchAble(engine::Node* node, RKTouchEvent* event, const engine::Vec2& p, const engine::Vec2& world);
     bool tool5WillMoveTo(engine::Node* node, RKTouchEvent* event, const engine::Vec2& p, const engine::Vec2& world);
     void tool5TouchEnd(engine::Node* node, RKTouchEvent* event, const engine::Vec2& p, const engine::Vec2& world);
+    void tool5SkeletonComplete(int track, int loopCount);
     void beginTool5HandPrompt();
     void endTool5HandPrompt();
+    void updateTool5HandPrompt(float dt);
     void initTool6();
     bool tool6TouchAble(engine::Node* node, RKTouchEvent* event, const engine::Vec2& p, const engine::Vec2& world);
     bool tool6WillMoveTo(engine::Node* node, RKTouchEvent* event, const engine::Vec2& p, const engine::Vec2& world);
     void tool6TouchEnd(engine::Node* node, RKTouchEvent* event, const engine::Vec2& p, const engine::Vec2& world);
+    void tool6SkeletonComplete(int track, int loopCount);
 
     // ---- what tests read
     const std::vector<_tool_>& getTools() const { return _tools; }
@@ -130,6 +146,13 @@ public:
     RKSprite* getLineSprite() const { return _lineSprite; }
     RKSprite* getPill() const { return _pill; }
     RKSprite* getMachine() const { return _machine; }
+    RKSprite* getCouplantDrop() const { return _couplantDrop; }
+    RKSprite* getCoating() const { return _coating; }
+    RKSkeletonAnimation* getCouplantSkeleton() const { return _couplantSkeleton; }
+    RKSkeletonAnimation* getUltrasonicScreen() const { return _ultrasonicScreen; }
+    RKSkeletonAnimation* getElectrodeScreen() const { return _electrodeScreen; }
+    RKSkeletonAnimation* getSphygmomanometerScreen() const { return _sphygmomanometerScreen; }
+    const tool5Target& getElectrodeTarget(int index) const { return _electrodeTargets[static_cast<std::size_t>(index)]; }
     int getHoldZOrder() const { return _holdZOrder; }
     bool isToolInHand() const { return _toolInHand; }
 
@@ -182,7 +205,20 @@ private:
     void releaseAll();
     void finishOrRelease();
 
+    // ---- monitor screens (P002Screens.cpp)
+    // A screen skeleton off the left edge at mid-height, hidden, at the hold z order; null with a line.
+    RKSkeletonAnimation* createScreen(const char* file, std::function<void(int, int)> completed);
+    // In from the left in 0.3 s; `arrived` then runs.
+    void bringScreenIn(RKSkeletonAnimation* screen, std::function<void()> arrived);
+    // Tracks cleared, `endStep`, then back off the left edge after 0.3 s and hidden.
+    void sendScreenOut(RKSkeletonAnimation* screen, std::function<void()> endStep);
+    void sparkleAt(engine::Node* node);
+    // A return of the tool from the mother: 0.35 s, home in 0.3 s, then `arrived`.
+    void returnFromMother(_tool_* tool, std::function<void()> arrived);
+
     // ---- hints (P002Hints.cpp)
+    // Fades in and out twice in 2.3 s from opacity 0, then `done`.
+    static void blinkArrow(RKSprite* arrow, std::function<void()> done);
     engine::Vec2 handArrowPlace(const _tool_& tool) const;
     engine::Vec2 cableOffsetOf(const engine::Node* sprite) const;
     void settle(RKSprite* sprite);
@@ -195,6 +231,26 @@ private:
     void eatPill(_tool_* tool, RKTouchEvent* event);
     void putThermometerOnForehead(_tool_* tool, RKTouchEvent* event);
     void slideMachineIn();
+    // Both drop and coating shown: what the probe needs.
+    bool isGelFullyOn() const;
+    // The tool bobs up three times and its shadow dips, then everything settles.
+    void hop(_tool_* tool);
+    void applyGel(_tool_* tool);
+    void spreadCoating(_tool_* tool);
+    void finishGel(_tool_* tool);
+    void startScan();
+    void finishScan();
+    void completeScan();
+    engine::Vec2 targetPoint(const tool5Target& target) const;
+    bool electrodeMeets(const tool5Target& target) const;
+    void placeElectrode(std::size_t index, RKTouchEvent* event);
+    void playTrace(const std::string& animation);
+    void completeElectrode(const std::string& animation);
+    void updateTargetArrow(tool5Target& target, const tool5Target& other, float dt);
+    static void resetTargetArrow(tool5Target& target);
+    void putCuffOnArm(_tool_* tool, RKTouchEvent* event);
+    void takeReading();
+    void completeCuff(const std::string& animation);
     // Off the forehead and home, where its use counts.
     void sendThermometerHome();
     void settleHeldTool(_tool_* tool);
@@ -223,7 +279,14 @@ private:
     RKSprite* _couplant = nullptr;
     RKSprite* _couplantDrop = nullptr;
     RKSprite* _coating = nullptr;
+    RKSkeletonAnimation* _couplantSkeleton = nullptr;
     RKSprite* _ultrasonic = nullptr;
+    RKSkeletonAnimation* _ultrasonicScreen = nullptr;
+    int _ultrasonicPlayCount = 0;
     RKSprite* _electrode = nullptr;
+    RKSkeletonAnimation* _electrodeScreen = nullptr;
+    std::array<tool5Target, 2> _electrodeTargets{};
+    int _electrodePlayCount = 0;
     RKSprite* _sphygmomanometer = nullptr;
+    RKSkeletonAnimation* _sphygmomanometerScreen = nullptr;
 };

@@ -81,12 +81,16 @@ void P002::beginHandAction(_tool_* tool) {
     _handArrow->setVisible(true);
     _handArrow->setOpacity(0);
     _handHintRunning = true;
-    _handArrow->runAction(engine::Sequence::create(
+    blinkArrow(_handArrow, [this] {
+        _handHintRunning = false;
+        _promptTime = 0;
+    });
+}
+
+void P002::blinkArrow(RKSprite* arrow, std::function<void()> done) {
+    arrow->runAction(engine::Sequence::create(
         engine::FadeIn::create(kBlinkFade), engine::FadeOut::create(kBlinkFade), engine::DelayTime::create(kBlinkPause),
-        engine::FadeIn::create(kBlinkFade), engine::FadeOut::create(kBlinkFade), engine::CallFunc::create([this] {
-            _handHintRunning = false;
-            _promptTime = 0;
-        })));
+        engine::FadeIn::create(kBlinkFade), engine::FadeOut::create(kBlinkFade), engine::CallFunc::create(std::move(done))));
 }
 
 void P002::stopHandAction() {

@@ -2,6 +2,7 @@
 
 #include "engine/skeleton/RegionAttachment.h"
 #include "engine/skeleton/Slot.h"
+#include "engine/skeleton/TrackEntry.h"
 #include "engine/storage/FileUtils.h"
 #include "framework/layout/RKLayerJson.h"
 #include "framework/layout/RKSkeletonAnimation.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -92,6 +94,17 @@ protected:
         const Vec2 from = world(tool);
         touchBegan(1, from);
         touchMoved(1, to);
+    }
+
+    // The thermometer with its top-left corner 20 inside the forehead square: the read-out starts.
+    void putThermometerOnForehead() {
+        RKSprite* thermometer = sprite(Instrument::THERMOMETER);
+        const Vec2 forehead = bone("forehead");
+        const engine::Size size = thermometer->getContentSize();
+        const Vec2 onTarget(forehead.x - 30 + size.width / 2, forehead.y - size.height / 2);
+        pickUpAndMove(thermometer, onTarget);
+        touchMoved(1, onTarget + Vec2(0, 0.5f));
+        touchEnded(1, onTarget);
     }
 
     // A pill carried from the bottle to the mouth; its use completes 0.7 s later.
@@ -210,13 +223,9 @@ TEST_F(P002Test, TheReadOutRunsItsTableOnceAndBringsBothHome) {
     ASSERT_NE(enter(), nullptr);
     RKSprite* thermometer = sprite(Instrument::THERMOMETER);
     const Vec2 home = world(thermometer);
-    const Vec2 forehead = bone("forehead");
     const engine::Size size = thermometer->getContentSize();
-    const Vec2 onTarget(forehead.x - 30 + size.width / 2, forehead.y - size.height / 2);
     SoundRecorder sounds({"General:bi", "Common:bling2", "Common:subjectOut"});
-    pickUpAndMove(thermometer, onTarget);
-    touchMoved(1, onTarget + Vec2(0, 0.5f));
-    touchEnded(1, onTarget);
+    putThermometerOnForehead();
     ASSERT_FALSE(thermometer->isEnabled());
 
     // The machine slides in (0.3 s onto the forehead, 0.5 s in); the read-out starts with bar 1 and a tick.
@@ -288,13 +297,9 @@ TEST_F(P002Test, TheArrowBlinksAfterThreeSecondsOffTargetAndHidesAtOnceOnTarget)
     EXPECT_EQ(sounds.count("Common:tips01"), 1);
     EXPECT_LT(world(scene->getHandArrow()).distance(bone("arm")), 0.5f);
 
-    // On the arm: hidden in the same frame's watch.
-    touchMoved(1, bone("arm"));
-    step();
+    // On the arm: hidden at once.
+    touchMoved(1, bone("arm") + Vec2(25, -45));
     EXPECT_FALSE(scene->getHandArrow()->isVisible());
-    touchEnded(1, bone("arm"));
-    play(0.5);
-    EXPECT_EQ(world(cuff), cuff->getParent()->convertToWorldSpace(cuff->getSavedPosition()));
 }
 
 TEST_F(P002Test, TheCableFollowsAHeldTetheredToolAtItsOffsetWithinTheBound) {
@@ -369,13 +374,7 @@ TEST_F(P002Test, TheLastUseFinishesTheSceneAndNoToolMovesAfter) {
         tool->setCurrentTimes(tool->getTargetTimes());
     }
     SoundRecorder sounds({"P002:voice08", "Common:finish"});
-    RKSprite* thermometer = sprite(Instrument::THERMOMETER);
-    const Vec2 forehead = bone("forehead");
-    const Vec2 onTarget(forehead.x - 30 + thermometer->getContentSize().width / 2,
-                        forehead.y - thermometer->getContentSize().height / 2);
-    pickUpAndMove(thermometer, onTarget);
-    touchMoved(1, onTarget + Vec2(0, 0.5f));
-    touchEnded(1, onTarget);
+    putThermometerOnForehead();
     play(13, &sounds);
     EXPECT_EQ(sounds.count("P002:voice08"), 1);
     EXPECT_GE(sounds.count("Common:finish"), 1);
@@ -458,13 +457,294 @@ TEST_F(P002Test, EveryPartThePlayLooksUpIsInThePackWithItsKind) {
 
 namespace {
 
+// Counts the starts of animations on track 0 of a skeleton, polled every frame.
+class PlayCounter {
+public:
+    explicit PlayCounter(RKSkeletonAnimation* skeleton) : _skeleton(skeleton) {}
+    void poll() {
+        const engine::TrackEntry* entry = _skeleton->getCurrent(0);
+        if (entry && (!_had || entry->getTime() < _lastTime)) {
+            ++plays;
+        }
+        _had = entry != nullptr;
+        _lastTime = entry ? entry->getTime() : 0;
+    }
+    int plays = 0;
+
+private:
+    RKSkeletonAnimation* _skeleton;
+    bool _had = false;
+    float _lastTime = 0;
+};
+
+class P002InstrumentTest : public P002Test {
+protected:
+    // A tethered tool picked up and moved so that it hangs at `at` (the cable holds it 25 left of and
+    // 45 above the finger).
+    void holdTetheredAt(Instrument instrument, const Vec2& at) {
+        touchBegan(1, world(sprite(instrument)));
+        touchMoved(1, at + Vec2(25, -45));
+    }
+    // Held there and let go (a placement has ended the touch for the tool already).
+    void placeTetheredAt(Instrument instrument, const Vec2& at) {
+        holdTetheredAt(instrument, at);
+        touchEnded(1, at + Vec2(25, -45));
+    }
+    // The gel bottle over the tummy: its nozzle, 40 left of and 20 below its centre, on the coating.
+    void putGelOn() {
+        const Vec2 over(480, 590);
+        pickUpAndMove(sprite(Instrument::COUPLANT), over);
+        touchMoved(1, over + Vec2(0, 0.5f));
+        touchEnded(1, over);
+    }
+    void playCounting(double seconds, PlayCounter& counter, SoundRecorder* sounds = nullptr) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60 + 0.5); ++frame) {
+            play(kFrame, sounds);
+            counter.poll();
+        }
+    }
+    bool allEnabled() const {
+        return std::all_of(scene->getTools().begin(), scene->getTools().end(),
+                           [](const _tool_& tool) { return tool.getTool()->isEnabled(); });
+    }
+};
+
+TEST_F(P002InstrumentTest, TheProbeIsRefusedUntilTheGelHasSpreadThenItScansFiveTimes) {
+    ASSERT_NE(enter(), nullptr);
+    RKSprite* probe = sprite(Instrument::ULTRASONIC);
+    RKSprite* gel = sprite(Instrument::COUPLANT);
+    const Vec2 probeHome = world(probe);
+    const Vec2 gelHome = world(gel);
+
+    // Before the gel: refused with a hint, the gel bottle hops.
+    SoundRecorder refusal({"Common:pickRong", "Common:tips02"});
+    touchBegan(1, probeHome);
+    touchMoved(1, probeHome + Vec2(-200, 0));
+    touchEnded(1, probeHome + Vec2(-200, 0));
+    refusal.poll(0);
+    EXPECT_EQ(refusal.count("Common:pickRong"), 1);
+    EXPECT_EQ(refusal.count("Common:tips02"), 1);
+    play(0.3);
+    EXPECT_NEAR(world(gel).y, gelHome.y + 50, 3);
+    play(0.9 + kFrame);
+    EXPECT_EQ(world(gel), gelHome);
+    EXPECT_EQ(world(probe), probeHome);
+    EXPECT_TRUE(allEnabled());
+
+    // The gel on ticks, from the bottle reaching the tummy.
+    SoundRecorder sounds({"P002:drop", "P002:voice09", "P002:Bultrasonic", "Common:subjectOut"});
+    putGelOn();
+    EXPECT_FALSE(gel->isEnabled());
+    RKSprite* coating = scene->getCoating();
+    RKSprite* drop = scene->getCouplantDrop();
+    for (int frame = 0; frame < 60 && !coating->isVisible(); ++frame) {
+        play(kFrame, &sounds);
+    }
+    ASSERT_TRUE(coating->isVisible());
+    EXPECT_EQ(sounds.count("P002:drop"), 1);
+    EXPECT_FLOAT_EQ(coating->getScale(), 0);
+    EXPECT_TRUE(scene->getCouplantSkeleton()->isVisible());
+    play(1.0);
+    EXPECT_GE(coating->getOpacity(), 250);
+    play(4.0 + kFrame);
+    EXPECT_NEAR(coating->getScale(), 1, 0.01);
+    EXPECT_FALSE(scene->getCouplantSkeleton()->isVisible());
+    EXPECT_GT(world(probe).y, probeHome.y) << "the probe hops";
+    play(0.3);
+    EXPECT_TRUE(part("start003")->isVisible());
+    EXPECT_TRUE(allEnabled());
+    play(0.2);
+    EXPECT_EQ(drop->getOpacity(), 255);
+    play(1.0); // the hop settles
+
+    // The tether: under the finger at pick-up, then no further left than 0.7 cable widths, y free.
+    const float lineWidth = scene->getLineSprite()->getContentSize().width;
+    touchBegan(1, probeHome);
+    play(0.1 + kFrame);
+    EXPECT_LT(world(probe).distance(probeHome + Vec2(-25, 45)), 0.5f);
+    touchMoved(1, Vec2(0, 300));
+    EXPECT_NEAR(world(probe).x, scene->getVisibleRect().getMaxX() - 0.7f * lineWidth, 0.5f);
+    EXPECT_NEAR(world(probe).y, 345, 0.5f);
+
+    // The scan: its head on the coating.
+    PlayCounter scans(scene->getUltrasonicScreen());
+    touchMoved(1, Vec2(468, 480) + Vec2(25, -45));
+    touchEnded(1, Vec2(468, 480) + Vec2(25, -45));
+    EXPECT_FALSE(probe->isEnabled());
+    playCounting(0.6, scans, &sounds);
+    EXPECT_TRUE(scene->getUltrasonicScreen()->isVisible());
+    EXPECT_TRUE(Common::sound.isPlaying("P002:Bultrasonic"));
+    playCounting(5.1, scans, &sounds);
+    EXPECT_EQ(scans.plays, 5);
+    EXPECT_EQ(sounds.count("P002:Bultrasonic"), 1);
+    EXPECT_EQ(sounds.count("P002:voice09"), 1);
+    EXPECT_EQ(sounds.count("Common:subjectOut"), 1);
+    EXPECT_FALSE(Common::sound.isPlaying("P002:Bultrasonic"));
+    EXPECT_FALSE(coating->isVisible()) << "wiped";
+    EXPECT_FALSE(drop->isVisible());
+    play(0.7);
+    EXPECT_EQ(world(probe), probeHome);
+    EXPECT_TRUE(part("start004")->isVisible());
+    EXPECT_FALSE(scene->getUltrasonicScreen()->isVisible());
+    EXPECT_FALSE(scene->getLineSprite()->isVisible());
+    EXPECT_EQ(scans.plays, 5);
+}
+
+TEST_F(P002InstrumentTest, TheElectrodeCountsEachPlaceOnceAndItsArrowsPointAtThePlacesLeft) {
+    const Vec2 tummy(550, 630);
+    const Vec2 chest(460, 800);
+    struct Placement {
+        Vec2 at;
+        bool places;
+        int counted;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Placement> placements;
+    };
+    const std::vector<Case> cases{{"tummy twice, chest, tummy again", {{tummy, true, 1}, {tummy, false, 1}, {chest, true, 2}, {tummy, true, 2}}},
+                                  {"chest, then tummy", {{chest, true, 1}, {tummy, true, 2}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        ASSERT_NE(enter(), nullptr);
+        _tool_* electrode = scene->getTool(Instrument::ELECTRODE);
+        const Vec2 home = world(electrode->getTool());
+
+        // Held off both places: both arrows after 3 s, each with its sound.
+        SoundRecorder tips({"Common:tips01"});
+        holdTetheredAt(Instrument::ELECTRODE, Vec2(650, 1000));
+        play(2.9, &tips);
+        EXPECT_EQ(tips.count("Common:tips01"), 0);
+        play(0.1 + 2 * kFrame, &tips);
+        EXPECT_TRUE(scene->getElectrodeTarget(0).hintArrow->isVisible());
+        EXPECT_TRUE(scene->getElectrodeTarget(1).hintArrow->isVisible());
+        // Both start in the same frame: the key's one playing state keeps the second.
+        EXPECT_GE(tips.count("Common:tips01"), 1);
+        EXPECT_LT(world(scene->getElectrodeTarget(0).hintArrow).distance(tummy), 0.5f);
+
+        for (const Placement& placement : c.placements) {
+            const std::string trace =
+                placement.at == tummy ? "P002:echometer01" : "P002:echometer02";
+            SoundRecorder sounds({trace});
+            PlayCounter traces(scene->getElectrodeScreen());
+            touchMoved(1, placement.at + Vec2(25, -45));
+            if (!placement.places) {
+                // With the tummy done only the chest is tried: the electrode stays in hand.
+                EXPECT_TRUE(electrode->getTool()->isEnabled());
+                EXPECT_EQ(electrode->getCurrentTimes(), placement.counted);
+                continue;
+            }
+            touchEnded(1, placement.at + Vec2(25, -45));
+            ASSERT_FALSE(electrode->getTool()->isEnabled());
+            playCounting(6.6, traces, &sounds);
+            EXPECT_EQ(traces.plays, 5);
+            EXPECT_EQ(sounds.count(trace), 5);
+            EXPECT_EQ(world(electrode->getTool()), home);
+            EXPECT_EQ(electrode->getCurrentTimes(), placement.counted);
+            EXPECT_EQ(part("start005")->isVisible(), placement.counted == 2);
+            EXPECT_TRUE(allEnabled());
+            holdTetheredAt(Instrument::ELECTRODE, Vec2(650, 1000));
+            play(0.1);
+            if (placement.at == tummy && placement.counted == 1) {
+                // Only the chest is left: only its arrow.
+                play(3.0 + kFrame);
+                EXPECT_FALSE(scene->getElectrodeTarget(0).hintArrow->isVisible());
+                EXPECT_TRUE(scene->getElectrodeTarget(1).hintArrow->isVisible());
+            }
+        }
+        touchEnded(1, Vec2(675, 955));
+    }
+}
+
+TEST_F(P002InstrumentTest, TheCuffCountsOnlyAGoodReadingAfterTheThreeVitamins) {
+    ASSERT_NE(enter(), nullptr);
+    _tool_* cuff = scene->getTool(Instrument::SPHYGMOMANOMETER);
+    _tool_* vitamin = scene->getTool(Instrument::VITAMIN);
+    struct Case {
+        int pills;
+        bool good;
+    };
+    for (const Case& c : {Case{0, false}, Case{2, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.pills);
+        vitamin->setCurrentTimes(c.pills);
+        SoundRecorder sounds({"P002:sphygmomanometer01", "P002:sphygmomanometer02", "Common:bling2"});
+        holdTetheredAt(Instrument::SPHYGMOMANOMETER, Vec2(600, 760));
+        EXPECT_FALSE(cuff->getTool()->isEnabled());
+        touchEnded(1, Vec2(625, 715));
+        EXPECT_EQ(scene->getLineSprite()->getLocalZOrder(), scene->getHoldZOrder() - 1);
+        play(0.7, &sounds);
+        EXPECT_EQ(scene->getSphygmomanometerScreen()->getAnimationName(0),
+                  c.good ? "aniphygmomanometerscreen01" : "aniphygmomanometerscreen02");
+        play(2.5, &sounds);
+        EXPECT_EQ(sounds.count("P002:sphygmomanometer01"), c.good ? 1 : 0);
+        EXPECT_EQ(sounds.count("P002:sphygmomanometer02"), c.good ? 0 : 1);
+        EXPECT_EQ(sounds.count("Common:bling2"), c.good ? 1 : 0) << "the sparkle";
+        EXPECT_EQ(cuff->getCurrentTimes(), c.good ? 1 : 0);
+        EXPECT_EQ(part("start006")->isVisible(), c.good);
+        EXPECT_EQ(world(cuff->getTool()), cuff->getTool()->getParent()->convertToWorldSpace(cuff->getTool()->getSavedPosition()));
+    }
+}
+
+TEST_F(P002InstrumentTest, AllSixByTouchesFinishTheSceneWithTheCuffLast) {
+    ASSERT_NE(enter(), nullptr);
+    SoundRecorder sounds({"P002:voice08"});
+    for (int pill = 0; pill < 3; ++pill) {
+        feedPill();
+    }
+    putThermometerOnForehead();
+    play(12.5);
+    putGelOn();
+    play(7);
+    placeTetheredAt(Instrument::ULTRASONIC, Vec2(468, 480));
+    play(6.6);
+    placeTetheredAt(Instrument::ELECTRODE, Vec2(550, 630));
+    play(6.6);
+    placeTetheredAt(Instrument::ELECTRODE, Vec2(460, 800));
+    play(6.6);
+    for (const _tool_& tool : scene->getTools()) {
+        if (tool.getTool() != sprite(Instrument::SPHYGMOMANOMETER)) {
+            EXPECT_EQ(tool.getCurrentTimes(), tool.getTargetTimes());
+        }
+    }
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 2);
+    placeTetheredAt(Instrument::SPHYGMOMANOMETER, Vec2(600, 760));
+    play(3.5, &sounds);
+    EXPECT_EQ(sounds.count("P002:voice08"), 1);
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 3);
+    ASSERT_TRUE(scene->frameDialog);
+    EXPECT_TRUE(scene->frameDialog->isVisible());
+    for (const _tool_& tool : scene->getTools()) {
+        EXPECT_FALSE(tool.getTool()->isEnabled());
+    }
+    const Vec2 electrodeHome = world(sprite(Instrument::ELECTRODE));
+    dragAlong({electrodeHome, electrodeHome + Vec2(-100, 0)}, 0.3);
+    EXPECT_EQ(world(sprite(Instrument::ELECTRODE)), electrodeHome);
+}
+
+TEST_F(P002InstrumentTest, AMalformedScreenSkeletonLogsAndTheElectrodeStillCounts) {
+    writeResource("game/skeleton/p002/echometerscreen/echometerscreen.json", "{ not a skeleton");
+    ASSERT_NE(enter(), nullptr);
+    EXPECT_TRUE(logContains("echometerscreen"));
+    EXPECT_EQ(scene->getElectrodeScreen(), nullptr);
+    placeTetheredAt(Instrument::ELECTRODE, Vec2(550, 630));
+    play(1.5);
+    EXPECT_EQ(scene->getTool(Instrument::ELECTRODE)->getCurrentTimes(), 1);
+    EXPECT_TRUE(allEnabled());
+}
+
+} // namespace
+
+namespace {
+
 class P002ScriptTest : public SceneFixture {};
 
-TEST_F(P002ScriptTest, AScriptedRunFeedsThreePillsAndRunsTheReadOut) {
+TEST_F(P002ScriptTest, AScriptedRunPlaysTheWholeCheckUpFromTheMapBackToTheMap) {
     seedProgress(2, 2);
     const ScriptOutcome outcome = runGameScript(std::string(SCRIPTS_DIR) + "/p002.txt");
     EXPECT_EQ(outcome.status, 0) << outcome.output;
-    for (const char* shot : {"entered.png", "pills.png", "readout.png", "thermometer.png"}) {
+    for (const char* shot : {"entered.png", "pills.png", "readout.png", "thermometer.png", "gel.png", "scan.png",
+                             "trace.png", "finish.png", "map.png"}) {
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(screenshotsDir()) / shot)) << shot;
     }
 }
