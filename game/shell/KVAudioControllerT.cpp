@@ -149,6 +149,11 @@ void KVAudioControllerT<T>::clearAll() {
     RKUtils::clearAllEffect();
     _registeredFiles.clear();
     _fileIndexes.clear();
+    // The next play starts the tick again, also on a scheduler that was reset meanwhile.
+    if (_tickStarted) {
+        engine::Scheduler::getInstance()->unschedule(kTickKey, this);
+        _tickStarted = false;
+    }
 }
 
 template <typename T>

@@ -43,7 +43,8 @@ public:
     void stop(const std::string& key);
     // Stops every effect and drops every pending start and stop; files stay registered.
     void stopAllEffect();
-    // stopAllEffect, then forgets every key and unregisters every file from the audio manager.
+    // stopAllEffect, then forgets every key, unregisters every file from the audio manager and stops the
+    // tick until the next play.
     void clearAll();
 
     ConParam* getFreeConParam(const std::string& key);
