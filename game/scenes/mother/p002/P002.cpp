@@ -178,9 +178,12 @@ _tool_* P002::getToolFromVectorByShadow(const engine::Node* node) {
     return found == _tools.end() ? nullptr : &*found;
 }
 
+std::array<RKSprite*, 6> P002::toolSprites() const {
+    return {_vitaminBottle, _thermometer, _couplant, _ultrasonic, _electrode, _sphygmomanometer};
+}
+
 _tool_* P002::getTool(Instrument instrument) {
-    const std::array<RKSprite*, 6> sprites{_vitaminBottle, _thermometer, _couplant, _ultrasonic, _electrode,
-                                           _sphygmomanometer};
+    const std::array<RKSprite*, 6> sprites = toolSprites();
     const auto index = static_cast<std::size_t>(instrument);
     return index < sprites.size() && sprites[index] ? getToolFromVector(sprites[index]) : nullptr;
 }
@@ -189,8 +192,7 @@ P002::Instrument P002::instrumentOf(const engine::Node* node) const {
     if (!node) {
         return Instrument::NONE;
     }
-    const std::array<RKSprite*, 6> sprites{_vitaminBottle, _thermometer, _couplant, _ultrasonic, _electrode,
-                                           _sphygmomanometer};
+    const std::array<RKSprite*, 6> sprites = toolSprites();
     auto found = std::find(sprites.begin(), sprites.end(), node);
     return found == sprites.end() ? Instrument::NONE : static_cast<Instrument>(found - sprites.begin());
 }
@@ -204,7 +206,7 @@ Vec2 P002::localPointOf(engine::Node* node, RKTouchEvent* event) {
 }
 
 bool P002::onToolTouchAble(engine::Node* node, RKTouchEvent* event) {
-    controlOtherTool(static_cast<RKSprite*>(dynamic_cast<RKSprite*>(node)), true, true);
+    controlOtherTool(dynamic_cast<RKSprite*>(node), true, true);
     beginPrompt(node);
     _toolInHand = true;
     endPromptUnUseTool();

@@ -28,7 +28,8 @@ class RKTouchEvent;
 // Only the instrument in hand is enabled; a held tool that stays off target shows a blinking arrow
 // after 3 s; the probe, the electrode and the cuff hang on a cable while held. The frame (this file and
 // P002.cpp) owns the tool list and the dispatch; P002Handling.cpp holds the steps all tools share,
-// P002Hints.cpp the arrow and the cable, one file per instrument pair the rest.
+// P002Hints.cpp the arrows and the cable, P002Screens.cpp the monitor screens, one file per instrument
+// the rest.
 //
 // Every node pointer is weak: the scene layout owns the nodes. The tool records live in `_tools`,
 // filled once at set-up, never resized afterwards: actions and hints keep pointers to them and to the
@@ -104,7 +105,7 @@ public:
     // Every instrument and marker back in its saved place, rotation and size, any hop cut short.
     void endPromptUnUseTool();
 
-    // ---- the instruments: set-up, pick-up, drag, release (one file per pair)
+    // ---- the instruments: set-up, pick-up, drag, release, completion (one file each)
     void initTool1();
     bool tool1TouchAble(engine::Node* node, RKTouchEvent* event, const engine::Vec2& p, const engine::Vec2& world);
     bool tool1WillMoveTo(engine::Node* node, RKTouchEvent* event, const engine::Vec2& p, const engine::Vec2& world);
@@ -173,6 +174,8 @@ private:
     };
     static const ToolSpec& specOf(Instrument instrument);
 
+    // The instruments' sprites by Instrument; null for one the layout lacks.
+    std::array<RKSprite*, 6> toolSprites() const;
     Instrument instrumentOf(const engine::Node* node) const;
     // The layout sprite of the instrument with the common touch set-up, its record appended; null when
     // the layout lacks the sprite (the tool is left out).
