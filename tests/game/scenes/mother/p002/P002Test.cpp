@@ -61,6 +61,9 @@ private:
 
 class P002Test : public SceneFixture {
 protected:
+    // A small frame: the scene is played in design units, and drawing a smaller frame keeps the binary fast.
+    P002Test() { configure({{192, 341}, {192, 341}, engine::ResolutionPolicy::UNKNOWN, true}); }
+
     void TearDown() override {
         PBase::s_selectCrownInt = 1;
         SceneFixture::TearDown();
