@@ -6,6 +6,7 @@
 #include "framework/layout/RKLayerJsonPreload.h"
 #include "framework/layout/RKSkeletonAnimation.h"
 #include "framework/nodes/KVModalDialog.h"
+#include "framework/nodes/RKBase.h"
 #include "framework/nodes/RKSprite.h"
 #include "framework/platform/RKLog.h"
 #include "framework/platform/RKUtils.h"
@@ -26,6 +27,7 @@ constexpr int kMagicZOrder = 300;
 constexpr int kHintZOrder = 200;
 constexpr int kBubblePopZOrder = 200;
 constexpr int kBubbleStartCount = 5;
+constexpr const char* kPhysicsStepKey = "P006::tick";
 
 // A stopped particle system in the layout, or null with a line.
 engine::ParticleSystem* addStoppedParticle(engine::Node* layout, const char* file, int z, bool free) {
@@ -44,7 +46,11 @@ engine::ParticleSystem* addStoppedParticle(engine::Node* layout, const char* fil
 
 } // namespace
 
-P006::~P006() = default;
+P006::~P006() {
+    unschedule(kPhysicsStepKey);
+    removeMouseJoint();
+    _world.reset();
+}
 
 engine::Scene* P006::createScene(void* data) { return createSceneWith<P006>(data); }
 
@@ -64,6 +70,9 @@ bool P006::setUpScene() {
     initPhysicWorld();
     initBaby();
     runActionRepeatForever(BUBBLE_INTERVAL, [this] { createBuble(); });
+    if (_world) {
+        schedule([this](float dt) { tick(dt); }, 0, kPhysicsStepKey);
+    }
     return true;
 }
 
@@ -106,6 +115,18 @@ void P006::initBubbleStartPoints() {
             place->removeFromParent();
         }
     }
+}
+
+void P006::makeDraggable(RKBase* part, TouchQueryHandler ableHandler, TouchQueryHandler moveHandler,
+                         TouchEndedHandler endedHandler) {
+    part->setMoveAble(true);
+    part->setMoveEffect(false);
+    part->setOnTouchAble(
+        [this, ableHandler](engine::Node* node, RKTouchEvent* event) { return (this->*ableHandler)(node, event); });
+    part->setOnWillMoveTo(
+        [this, moveHandler](engine::Node* node, RKTouchEvent* event) { return (this->*moveHandler)(node, event); });
+    part->setOnTouchEnded(
+        [this, endedHandler](engine::Node* node, RKTouchEvent* event) { (this->*endedHandler)(node, event); });
 }
 
 void P006::onSceneShown() {

@@ -4,6 +4,10 @@
 #include "engine/core/Vec2.h"
 #include "game/shell/PBase.h"
 
+#include <box2d/box2d.h>
+
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@ class ParticleSystem;
 } // namespace engine
 
 class KVModalDialog;
+class RKBase;
 class RKLayer;
 class RKLayerJson;
 class RKSkeletonAnimation;
@@ -27,8 +32,14 @@ class RKTouchEvent;
 // The tools, the hair, the blots and the toy frame are the layout's nodes; the soap targets, foam,
 // drops, bubbles and the hint hand are made here as the layout's or the baby's children. The pointers
 // below refer to those children (null when the layout lacks the part); the temperature dialog, which
-// removes itself after closing, is held counted. Main thread only.
-class P006 : public PBase {
+// removes itself after closing, is held counted.
+//
+// The toys float in a physics world the scene owns, stepped every frame from set-up: 32 layout units a
+// metre, the tub, a box round the visible screen and one body per toy, all in the layout's space, and at
+// most one spring joint pulling a toy to the finger. The scene is the world's contact listener (it
+// ignores every contact) and deletes the world, its bodies and its joint before its own nodes go.
+// Main thread only.
+class P006 : public PBase, public b2ContactListener {
 public:
     static constexpr GameNumber NUMBER = 6;
     static constexpr const char* LAYOUT_FILE = "game/json/p006.json";
@@ -47,6 +58,13 @@ public:
     static constexpr float DIALOG_DELAY = 2.5f;
     static constexpr float DIALOG_SHOWN = 4.0f;
     static constexpr float HAND_LIFT = 1100.0f;
+    static constexpr const char* SHAPES_FILE = "game/P006/ToyWorld.plist";
+    static constexpr float PIXELS_PER_METRE = 32.0f;
+    static constexpr float JOINT_FREQUENCY = 5.0f;
+    static constexpr float JOINT_DAMPING = 0.7f;
+    static constexpr float JOINT_FORCE_PER_MASS = 1000.0f;
+    static constexpr int HELD_TOY_Z_ORDER = 200;
+    static constexpr int FREE_TOY_Z_ORDER = 145;
 
     ~P006() override;
 
@@ -92,6 +110,17 @@ public:
     void beginShower(float elapsed);
     void judgeStar(RKSprite* tool);
 
+    // ---- physics and toys
+    void tick(float dt);
+    void createPhysicToy(RKSprite* toy);
+    void removeMouseJoint();
+    bool onToyItemTouchAble(engine::Node* node, RKTouchEvent* event);
+    bool onToyItemWillMoveTo(engine::Node* node, RKTouchEvent* event);
+    void onToyItemToucheEnded(engine::Node* node, RKTouchEvent* event);
+    bool onToyTouchAble(engine::Node* node, RKTouchEvent* event);
+    bool onToyWillMoveTo(engine::Node* node, RKTouchEvent* event);
+    void onToyToucheEnded(engine::Node* node, RKTouchEvent* event);
+
     // ---- what tests read
     RKSkeletonAnimation* getBaby() const { return _baby; }
     RKSprite* getTool(int tag) const;
@@ -107,14 +136,31 @@ public:
     bool isFrameOpen() const { return _frameOpen; }
     bool isFinished() const { return _finished; }
     bool isShowering() const { return _showering; }
+    b2World* getWorld() const { return _world.get(); }
+    b2Body* getTubBody() const { return _tubBody; }
+    b2MouseJoint* getMouseJoint() const { return _mouseJoint; }
+    const std::vector<RKSprite*>& getToys() const { return _toys; }
 
 private:
+    using TouchQueryHandler = bool (P006::*)(engine::Node*, RKTouchEvent*);
+    using TouchEndedHandler = void (P006::*)(engine::Node*, RKTouchEvent*);
+
+    // Movable without the move effect, answering by the three handlers.
+    void makeDraggable(RKBase* part, TouchQueryHandler ableHandler, TouchQueryHandler moveHandler,
+                       TouchEndedHandler endedHandler);
     void initSceneThing();
     void initTools();
     void initTool(RKSprite* tool);
     void initShowerParticle(RKSprite* shower);
     void initToyItems();
     void initPhysicWorld();
+    void addScreenBox();
+    void initToyItem(RKSprite* item);
+    RKSprite* makeToy(RKSprite* item, const engine::Vec2& point);
+    // The spring from the screen box to the toy's body, aimed at a point of the layout.
+    void grabToy(RKSprite* toy, const engine::Vec2& point);
+    void aimMouseJoint(const engine::Vec2& point);
+    engine::Vec2 fingerInLayout(const RKTouchEvent* event) const;
     void initHintHand();
     void initBubbleStartPoints();
     void initBaby();
@@ -134,6 +180,7 @@ private:
     void takeTool(RKSprite* tool, const engine::Vec2& point);
     void slideToyFrameIn();
     void slideToyFrameBack();
+    void slideToyFrame(const char* sound, float dx, std::function<void()> done);
     void moveTool(RKSprite* tool, const engine::Vec2& point);
     void soapTargets(RKSprite* soap);
     void soapBlotsUnderFoam();
@@ -178,4 +225,11 @@ private:
     engine::RefPtr<KVModalDialog> _temperatureDialog;
     RKLayer* _hand = nullptr;
     std::vector<engine::Vec2> _bubbleStartPoints;
+
+    std::unique_ptr<b2World> _world;
+    b2Body* _tubBody = nullptr;
+    b2Body* _screenBox = nullptr;
+    b2MouseJoint* _mouseJoint = nullptr;
+    std::vector<RKSprite*> _toys;
+    RKSprite* _currentToy = nullptr;
 };

@@ -16,7 +16,9 @@ constexpr float kFoamLeft = 0.1f;
 
 } // namespace
 
-RKSprite* P006::starOf(RKSprite* tool) { return tool ? dynamic_cast<RKSprite*>(tool->getChildByName("star")) : nullptr; }
+RKSprite* P006::starOf(RKSprite* tool) {
+    return tool ? dynamic_cast<RKSprite*>(tool->getChildByName("star")) : nullptr;
+}
 
 bool P006::isStarLit(RKSprite* tool) {
     RKSprite* star = starOf(tool);
@@ -109,8 +111,10 @@ bool P006::isEveryBlotSoaped() const {
 }
 
 bool P006::isBabyDryAndClean() const {
-    const bool dry = std::none_of(_drops.begin(), _drops.end(), [](RKSprite* drop) { return drop->getOpacity() > kWetOpacity; });
-    const bool clean = std::none_of(_foams.begin(), _foams.end(), [](RKSprite* foam) { return foam->getScale() > kFoamLeft; });
+    const bool dry =
+        std::none_of(_drops.begin(), _drops.end(), [](RKSprite* drop) { return drop->getOpacity() > kWetOpacity; });
+    const bool clean =
+        std::none_of(_foams.begin(), _foams.end(), [](RKSprite* foam) { return foam->getScale() > kFoamLeft; });
     return dry && clean;
 }
 

@@ -15,6 +15,8 @@
 #include "game/shell/MZUtil.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 using engine::Rect;
 using engine::Vec2;
@@ -68,11 +70,7 @@ void P006::initTool(RKSprite* tool) {
     tool->saveCurrentPosition();
     tool->saveCurrentZOrder();
     tool->setEnabled(true, true);
-    tool->setMoveAble(true);
-    tool->setMoveEffect(false);
-    tool->setOnTouchAble([this](engine::Node* node, RKTouchEvent* event) { return onToolTouchAble(node, event); });
-    tool->setOnWillMoveTo([this](engine::Node* node, RKTouchEvent* event) { return onToolWillMoveTo(node, event); });
-    tool->setOnTouchEnded([this](engine::Node* node, RKTouchEvent* event) { onToolTouchEnded(node, event); });
+    makeDraggable(tool, &P006::onToolTouchAble, &P006::onToolWillMoveTo, &P006::onToolTouchEnded);
     _tools.push_back(tool);
     if (RKSprite* star = starOf(tool)) {
         star->setUserTag(0);
@@ -186,9 +184,7 @@ void P006::slideToyFrameIn() {
         return;
     }
     _frameOut = true;
-    _toyFrame->runAction(engine::Sequence::create(engine::CallFunc::create([] { Common::sound.play("Common:slideIn"); }),
-                                                  engine::MoveBy::create(0.5f, Vec2(-FRAME_SLIDE, 0)),
-                                                  engine::CallFunc::create([this] { _frameOpen = true; })));
+    slideToyFrame("Common:slideIn", -FRAME_SLIDE, [this] { _frameOpen = true; });
 }
 
 // Only an open frame slides back: one still sliding in is left to finish.
@@ -197,9 +193,13 @@ void P006::slideToyFrameBack() {
         return;
     }
     _frameOpen = false;
-    _toyFrame->runAction(engine::Sequence::create(engine::CallFunc::create([] { Common::sound.play("Common:slideOut"); }),
-                                                  engine::MoveBy::create(0.5f, Vec2(FRAME_SLIDE, 0)),
-                                                  engine::CallFunc::create([this] { _frameOut = false; })));
+    slideToyFrame("Common:slideOut", FRAME_SLIDE, [this] { _frameOut = false; });
+}
+
+void P006::slideToyFrame(const char* sound, float dx, std::function<void()> done) {
+    _toyFrame->runAction(engine::Sequence::create(engine::CallFunc::create([sound] { Common::sound.play(sound); }),
+                                                  engine::MoveBy::create(0.5f, Vec2(dx, 0)),
+                                                  engine::CallFunc::create(std::move(done))));
 }
 
 // ---- moving
@@ -269,7 +269,8 @@ void P006::soapBlotsUnderFoam() {
         if (blot->getUserTag() != 0) {
             continue;
         }
-        const bool underFoam = std::any_of(_foams.begin(), _foams.end(), [blot](RKSprite* foam) { return meets(blot, foam); });
+        const bool underFoam =
+            std::any_of(_foams.begin(), _foams.end(), [blot](RKSprite* foam) { return meets(blot, foam); });
         if (underFoam) {
             blot->setUserTag(1);
             blot->runAction(engine::FadeOut::create(1.0f));
@@ -379,7 +380,8 @@ void P006::combHair(RKSprite* comb) {
             engine::MoveTo::create(0.2f, to), engine::DelayTime::create(0.2f),
             engine::CallFunc::create([] { Common::sound.play("P006:comb"); }),
             engine::MoveBy::create(0.5f, Vec2(-50, -100)),
-            engine::CallFunc::create([this, slot] { _baby->slotFadeOut(slot, 1.0f); }), engine::DelayTime::create(wait));
+            engine::CallFunc::create([this, slot] { _baby->slotFadeOut(slot, 1.0f); }),
+            engine::DelayTime::create(wait));
     };
     comb->runAction(engine::Sequence::create(stroke(h + Vec2(-50, 50), "babyhair01", 0.5f),
                                              stroke(h + Vec2(50, 100), "babyhair02", 0.5f),

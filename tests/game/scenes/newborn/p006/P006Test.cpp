@@ -7,6 +7,9 @@
 #include "framework/nodes/RKSprite.h"
 #include "framework/nodes/RKTouchEvent.h"
 #include "game/scenes/newborn/p006/P006.h"
+#include "game/shell/Loading.h"
+#include "game/shell/P010.h"
+#include "engine/core/Color.h"
 #include "game/shell/Common.h"
 #include "game/shell/ProgressKeys.h"
 
@@ -37,8 +40,8 @@ protected:
     }
     // The entrance over: the baby in the tub and the tools open.
     bool waitForBaby() {
-        return runUntil([this] { return bath->getBaby()->getParent() == bath->getSceneJson() && tool(101)->isEnabled(); },
-                        15);
+        return runUntil(
+            [this] { return bath->getBaby()->getParent() == bath->getSceneJson() && tool(101)->isEnabled(); }, 15);
     }
     P006* enterBathWithBaby() {
         if (!enterBath() || !waitForBaby()) {
@@ -346,6 +349,200 @@ TEST_F(TallScreenP006Test, TheSoapFindsItsPointsOnATallScreen) {
     }
     showerTheBaby();
     EXPECT_EQ(stars(), "**...");
+}
+
+// ---- the toys
+
+// A shape file of the test's own: a flat tub and one circle toy of radius 35.
+std::string flatTubShapes() {
+    auto point = [](int x, int y) { return "<string>{" + std::to_string(x) + "," + std::to_string(y) + "}</string>"; };
+    const std::string filter = "<key>filter_categoryBits</key><integer>1</integer><key>filter_maskBits</key>"
+                               "<integer>65535</integer><key>filter_groupIndex</key><integer>0</integer>"
+                               "<key>friction</key><real>0.5</real><key>density</key><real>1</real>"
+                               "<key>restitution</key><real>0</real><key>isSensor</key><false/>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>bodies</key><dict>"
+           "<key>world</key><dict><key>anchorpoint</key><string>{0,0}</string><key>fixtures</key><array><dict>" +
+           filter + "<key>fixture_type</key><string>POLYGON</string><key>polygons</key><array><array>" +
+           point(0, 300) + point(768, 300) + point(768, 320) + point(0, 320) +
+           "</array></array></dict></array></dict>"
+           "<key>Latex01</key><dict><key>anchorpoint</key><string>{0.5,0.5}</string><key>fixtures</key><array><dict>" +
+           filter + "<key>fixture_type</key><string>CIRCLE</string><key>circle</key><dict><key>radius</key>"
+                    "<real>35</real><key>position</key><string>{0,0}</string></dict></dict></array></dict>"
+                    "</dict><key>metadata</key><dict><key>format</key><integer>1</integer><key>ptm_ratio</key>"
+                    "<real>32</real></dict></dict></plist>";
+}
+
+class P006ToyTest : public P006Test {
+protected:
+    void openFrame() {
+        tapNode("tool_03");
+        advance(0.6);
+    }
+    // Down on the item, along a straight line to the point in 1.5 s, held there half a second (the
+    // spring settles under the finger), up there.
+    void dragItemTo(const char* item, const Vec2& to) {
+        const Vec2 from = centreOf(findNode(item));
+        touchBegan(1, from);
+        step(1);
+        for (int frame = 1; frame <= 90; ++frame) {
+            touchMoved(1, from + (to - from) * (static_cast<float>(frame) / 90));
+            step(1);
+        }
+        advance(0.5);
+        touchEnded(1, to);
+        step(1);
+    }
+    RKSprite* item(int tag) const {
+        return dynamic_cast<RKSprite*>(bath->getToyFrame()->getChildByTag(tag));
+    }
+};
+
+TEST_F(P006ToyTest, ADroppedToyRestsOnTheTubWithoutTurningAndTheBodyGivesItsPositionTimes32) {
+    writeResource(P006::SHAPES_FILE, flatTubShapes());
+    ASSERT_NE(enterBathWithBaby(), nullptr);
+    ASSERT_NE(bath->getTubBody(), nullptr);
+    openFrame();
+    dragItemTo("toyItem_1", Vec2(384, 700));
+    ASSERT_EQ(bath->getToys().size(), 1u);
+    RKSprite* toy = bath->getToys().front();
+    EXPECT_EQ(bath->getMouseJoint(), nullptr) << "a release leaves no joint";
+    EXPECT_EQ(toy->getName(), "toyItem_1");
+    EXPECT_EQ(toy->getSpriteFileName(), "game/P006/toy/toy01.png");
+    EXPECT_EQ(toy->getLocalZOrder(), P006::FREE_TOY_Z_ORDER);
+    for (int frame = 0; frame < 180; ++frame) {
+        step(1);
+        ASSERT_FLOAT_EQ(toy->getRotation(), 0) << frame;
+    }
+    auto* body = static_cast<b2Body*>(toy->getUserData());
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(toy->getPositionY(), 320 + 35, 1.0);
+    EXPECT_LT(body->GetLinearVelocity().Length(), 0.05f);
+    EXPECT_FLOAT_EQ(toy->getPositionX(), body->GetPosition().x * 32);
+    EXPECT_FLOAT_EQ(toy->getPositionY(), body->GetPosition().y * 32);
+
+    // An item whose shape the file lacks still gives a toy, logged, with the centre as its anchor.
+    dragItemTo("toyItem_2", Vec2(300, 700));
+    EXPECT_TRUE(logContains("Latex02"));
+    ASSERT_EQ(bath->getToys().size(), 2u);
+    EXPECT_EQ(bath->getToys().back()->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    advance(1.0);
+}
+
+TEST_F(P006ToyTest, EachGrabMakesOneSpringOfFiveHertzThatLagsTheFingerAndEachReleaseLeavesNone) {
+    ASSERT_NE(enterBathWithBaby(), nullptr);
+    RKSprite* first = item(1);
+    tapNode(first);
+    EXPECT_TRUE(bath->getToys().empty()) << "a closed frame gives nothing";
+    EXPECT_EQ(first->getUserTag(), 1);
+    tapNode("tool_03");
+    step(5);
+    tapNode(first);
+    EXPECT_TRUE(bath->getToys().empty()) << "nor does a sliding one";
+    advance(0.6);
+
+    const Vec2 start = centreOf(first);
+    touchBegan(1, start);
+    step(1);
+    ASSERT_EQ(bath->getToys().size(), 1u);
+    RKSprite* toy = bath->getToys().front();
+    b2MouseJoint* joint = bath->getMouseJoint();
+    ASSERT_NE(joint, nullptr);
+    auto* body = static_cast<b2Body*>(toy->getUserData());
+    EXPECT_EQ(joint->GetBodyB(), body);
+    EXPECT_TRUE(joint->GetCollideConnected());
+    EXPECT_FLOAT_EQ(joint->GetMaxForce(), 1000 * body->GetMass());
+    float stiffness = 0;
+    float damping = 0;
+    b2LinearStiffness(stiffness, damping, 5.0f, 0.7f, joint->GetBodyA(), body);
+    EXPECT_FLOAT_EQ(joint->GetStiffness(), stiffness);
+    EXPECT_FLOAT_EQ(joint->GetDamping(), damping);
+    const Vec2 finger(384, 700);
+    for (int frame = 1; frame <= 90; ++frame) {
+        const Vec2 at = start + (finger - start) * (static_cast<float>(frame) / 90);
+        touchMoved(1, at);
+        step(1);
+        if (frame == 45) {
+            EXPECT_GT(toy->getPosition().distance(at), 5.0f) << "the spring lags behind the finger";
+            EXPECT_LT(toy->getPosition().distance(at), 150.0f) << "and follows it";
+        }
+    }
+    advance(0.5);
+    EXPECT_TRUE(first->getPosition() == first->getSavedPosition() || first->getParent() == bath->getToyFrame());
+    touchEnded(1, finger);
+    step(1);
+    EXPECT_EQ(bath->getMouseJoint(), nullptr);
+    EXPECT_FALSE(first->isEnabled());
+    EXPECT_EQ(first->getColor(), engine::Color3B::GRAY);
+    tapNode(first);
+    EXPECT_EQ(bath->getToys().size(), 1u) << "an item gives its toy once";
+
+    // In the tub it is picked up again: held above, a new spring, none after.
+    advance(3.0);
+    const Vec2 resting = toy->getPosition();
+    EXPECT_GT(resting.y, 300);
+    EXPECT_LT(resting.y, 600);
+    touchBegan(2, resting);
+    step(1);
+    EXPECT_EQ(toy->getLocalZOrder(), P006::HELD_TOY_Z_ORDER);
+    EXPECT_NE(bath->getMouseJoint(), nullptr);
+    touchMoved(2, resting + Vec2(0, 200));
+    advance(0.5);
+    touchEnded(2, resting + Vec2(0, 200));
+    step(1);
+    EXPECT_EQ(bath->getMouseJoint(), nullptr);
+    EXPECT_EQ(toy->getLocalZOrder(), P006::FREE_TOY_Z_ORDER);
+    advance(3.0);
+    EXPECT_NEAR(toy->getPositionY(), resting.y, 40) << "back in the tub";
+}
+
+TEST_F(P006ToyTest, TheFirstDropLightsTheToyStarQuietlyAndWithTheOtherFourNextLeadsToTheMap) {
+    ASSERT_NE(enterBathWithBaby(), nullptr);
+    soapEveryBlot();
+    showerTheBaby();
+    towelTheBaby();
+    drag("tool_05", "hair", 1);
+    advance(5.5);
+    ASSERT_EQ(stars(), "**.**");
+    openFrame();
+    const int starSound = Common::sound.getFreeConParam("Common:star")->audioId;
+    dragNodeTo(findNode("toyItem_3"), findNode("baby"), 1.5);
+    EXPECT_EQ(stars(), "*****");
+    EXPECT_EQ(Common::sound.getFreeConParam("Common:star")->audioId, starSound) << "no star animation";
+    EXPECT_TRUE(bath->isFinished());
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 7);
+    advance(1.0);
+    tapNode(PBase::NEXT_BUTTON_NAME);
+    EXPECT_NE(waitFor<P010>(), nullptr);
+}
+
+TEST_F(P006ToyTest, WithoutAShapeFileAToyStaysWhereItWasMadeAndTheBathIsLeftAndEnteredTwiceCleanly) {
+    writeResource(P006::SHAPES_FILE, "not a plist");
+    ASSERT_NE(enterBathWithBaby(), nullptr);
+    EXPECT_EQ(bath->getTubBody(), nullptr);
+    EXPECT_TRUE(logContains("ToyWorld.plist"));
+    openFrame();
+    dragItemTo("toyItem_1", Vec2(384, 700));
+    advance(3);
+    ASSERT_EQ(bath->getToys().size(), 1u);
+    RKSprite* toy = bath->getToys().front();
+    EXPECT_TRUE(logContains("Latex01"));
+    EXPECT_TRUE(bath->getVisibleRect().containsPoint(toy->getParent()->convertToWorldSpace(toy->getPosition())))
+        << "a body without a shape has nothing to fall with";
+    EXPECT_EQ(bath->getMouseJoint(), nullptr);
+
+    ASSERT_TRUE(Loading::gotoScene(Common::SCENE_MAP, nullptr, false));
+    P010* map = waitFor<P010>();
+    ASSERT_NE(map, nullptr);
+    advance(2);
+    tapNode(map->getSceneIcon(P006::NUMBER));
+    ASSERT_TRUE(runUntil([this] { return running<P006>() != nullptr && !isTransitionRunning(); }));
+    bath = running<P006>();
+    ASSERT_TRUE(waitForBaby());
+    openFrame();
+    dragItemTo("toyItem_2", Vec2(384, 700));
+    advance(1);
+    ASSERT_TRUE(Loading::gotoScene(Common::SCENE_MAP, nullptr, false));
+    EXPECT_NE(waitFor<P010>(), nullptr);
 }
 
 // ---- the scripted run
