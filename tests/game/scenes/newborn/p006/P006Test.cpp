@@ -547,9 +547,10 @@ TEST_F(P006ToyTest, WithoutAShapeFileAToyStaysWhereItWasMadeAndTheBathIsLeftAndE
 
 // ---- the scripted run
 
-TEST_F(P006Test, TheScriptedRunBathesTheBabyToFourStars) {
+// A small frame: the run is a minute of play, drawn in software.
+TEST_F(P006Test, TheScriptedRunBathesTheBabyAndPlaysTheToysToTheMap) {
     seedProgress(6, 6);
-    const ScriptOutcome outcome = runGameScript(std::string(SCRIPTS_DIR) + "/p006.txt");
+    const ScriptOutcome outcome = runGameScript(std::string(SCRIPTS_DIR) + "/p006.txt", "--size 270x480");
     EXPECT_EQ(outcome.status, 0) << outcome.output;
 }
 
