@@ -4,6 +4,7 @@
 #include "engine/core/Vec2.h"
 #include "game/shell/PBase.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class TrackEntry;
 } // namespace engine
 
 class KVModalDialogEx;
+class RKLayer;
 class RKLayerJson;
 class RKSkeletonAnimation;
 class RKSprite;
@@ -77,6 +79,9 @@ public:
     static constexpr float OXYGEN_MOUTH_REACH = 10;
     static constexpr float TOOL_RETURN_TIME = 0.3f;
     static const engine::Vec2 GOWN_TARGET;
+    // The highest point the oxygen mask's and the needle's proxies follow the finger to.
+    static const engine::Vec2 OXYGEN_CAP;
+    static const engine::Vec2 NEEDLE_CAP;
 
     ~P004() override;
 
@@ -137,9 +142,21 @@ public:
     void restoreTool(RKSprite* tool, bool tip, bool holder);
     void _setslotAlpha(float alpha);
 
-    // ---- the other treatments
+    // ---- the treatments of the tools with a proxy
     void initMicroJson();
     bool onProxyToolTouch(RKSprite* tool, int waitState, RKTouchEvent* event);
+    bool onProxyToolWillMoveTo(RKSprite* tool, RKTouchEvent* event);
+    void onProxyToolTouchEnded(RKSprite* tool);
+    void _onBloodMove(RKSprite* tool);
+    void BloodToolRestore(RKSprite* tool, bool tip);
+    void _onOxyGenMove(RKSprite* tool);
+    void _onTransfusionMove(RKSprite* tool);
+    void _onAnaesthesiaMove(RKSprite* tool);
+    void ontransfusionAnimComplete(int track, int loopCount);
+    void oninjectorAnimComplete(int track, int loopCount);
+    void TransfusionToolRestore(RKSprite* tool, bool tip);
+    void AnaesthesiaToolRestore(RKSprite* tool, bool tip);
+    float getTimer() const { return _timer; }
 
     // ---- what tests and the treatments read
     RKSprite* getGown() const { return _gown; }
@@ -177,6 +194,20 @@ private:
     // A finished tool back in its holder shows its star again.
     void lightFinishedStar(RKSprite* tool);
     void installTreatmentCallbacks();
+    engine::Node* proxyOf(RKSprite* tool) const;
+    engine::Vec2 arrowTargetOf(RKSprite* tool) const;
+    int collideTypeOf(RKSprite* tool) const;
+    void pickUpProxy(RKSprite* tool, engine::Touch* touch);
+    void followFinger(RKSprite* tool, engine::Touch* touch);
+    static void placeCapped(engine::Node* proxy, engine::Touch* touch, const engine::Vec2& cap);
+    void startTreatment(RKSprite* tool);
+    void returnProxyTool(RKSprite* tool);
+    static bool takeToolForTreatment(RKSprite* tool);
+    engine::Vec2 toolHomeFor(engine::Node* proxy, RKSprite* tool) const;
+    void onOxygenTick(RKSprite* tool, float elapsed);
+    void flyOxygenMaskHome(RKSprite* tool, std::function<void()> then);
+    void startDrip();
+    void playMother(const char* animation, bool loop);
     void initPinHand();
     void updateMicroscope(float dt);
     // Out of turn or repeated: the treatment that was due comes back next, this one is not hinted again.
@@ -216,6 +247,13 @@ private:
     engine::Vec2 _handTarget;
     engine::Vec2 _mouthTarget;
     float _timer = 0;
+    RKSprite* _bloodProxy = nullptr;
+    RKSprite* _oxygenPin = nullptr;
+    RKSprite* _needlePin = nullptr;
+    RKLayer* _injectorLayer = nullptr;
+    RKSkeletonAnimation* _injector = nullptr;
+    RKSkeletonAnimation* _drip = nullptr;
+    RKLayer* _dripLayer = nullptr;
 
     std::vector<RKSprite*> _jewellery;
     int _jewelleryCollected = 0;

@@ -1,29 +1,38 @@
-// The treatments after the gown, as far as the scene's frame needs them: their nodes and skeletons
-// set up, their tools answering the shared feedback and gates, and refusing.
+// The set-up of the treatments after the gown: their proxies, skeletons and tool callbacks, and the
+// blood sample, which waits for its microscope and refuses its tool.
 #include "game/scenes/mother/p004/P004.h"
 
 #include "framework/layout/RKLayerJson.h"
 #include "framework/layout/RKSkeletonAnimation.h"
+#include "framework/nodes/RKLayer.h"
 #include "framework/nodes/RKSprite.h"
 #include "game/shell/LayoutParts.h"
+
+using engine::Vec2;
 
 void P004::initMicroJson() {}
 
 void P004::updateMicroscope(float) {}
 
+void P004::_onBloodMove(RKSprite*) {}
+
+void P004::BloodToolRestore(RKSprite*, bool) {}
+
 void P004::initTreatmentNodes() {
-    for (const char* key : {"needle_pin", "oxygenMask_pin"}) {
-        if (RKSprite* proxy = LayoutParts::sprite(sceneJson, key)) {
+    _needlePin = LayoutParts::sprite(sceneJson, "needle_pin");
+    _oxygenPin = LayoutParts::sprite(sceneJson, "oxygenMask_pin");
+    for (RKSprite* proxy : {_needlePin, _oxygenPin}) {
+        if (proxy) {
             proxy->saveCurrentPosition();
         }
     }
-    if (RKSprite* syringe = LayoutParts::sprite(sceneJson, "bloodLettSpr")) {
-        syringe->saveCurrentPosition();
-        syringe->saveCurrentRotation();
-    }
-    if (RKLayer* injector = LayoutParts::layer(sceneJson, "injectorAnimAnchor")) {
-        injector->saveCurrentPosition();
-        injector->saveCurrentRotation();
+    _bloodProxy = LayoutParts::sprite(sceneJson, "bloodLettSpr");
+    _injectorLayer = LayoutParts::layer(sceneJson, "injectorAnimAnchor");
+    for (RKBase* proxy : {static_cast<RKBase*>(_bloodProxy), static_cast<RKBase*>(_injectorLayer)}) {
+        if (proxy) {
+            proxy->saveCurrentPosition();
+            proxy->saveCurrentRotation();
+        }
     }
     if (RKSprite* blood = LayoutParts::sprite(sceneJson, "bloodslide")) {
         blood->setScale(0);
@@ -41,16 +50,19 @@ void P004::initTreatmentSkeletons() {
         syringe->setCompleteListener([](int, int) {});
         syringe->pauseAnimation(syringe->playAnimation("aniEmpty", false, 0));
     }
-    if (RKSkeletonAnimation* drip = LayoutParts::skeleton(sceneJson, "transfusionAnim")) {
-        drip->setCompleteListener([](int, int) {});
+    _drip = LayoutParts::skeleton(sceneJson, "transfusionAnim");
+    if (_drip) {
+        _drip->setCompleteListener([this](int track, int loopCount) { ontransfusionAnimComplete(track, loopCount); });
     }
-    if (RKLayer* dripLayer = LayoutParts::layer(sceneJson, "transfusionAnim_layer")) {
-        dripLayer->saveCurrentPosition();
+    _dripLayer = LayoutParts::layer(sceneJson, "transfusionAnim_layer");
+    if (_dripLayer) {
+        _dripLayer->saveCurrentPosition();
     }
-    if (RKSkeletonAnimation* injector = LayoutParts::skeleton(sceneJson, "injectorAnim")) {
-        injector->saveCurrentPosition();
-        injector->saveCurrentRotation();
-        injector->setCompleteListener([](int, int) {});
+    _injector = LayoutParts::skeleton(sceneJson, "injectorAnim");
+    if (_injector) {
+        _injector->saveCurrentPosition();
+        _injector->saveCurrentRotation();
+        _injector->setCompleteListener([this](int track, int loopCount) { oninjectorAnimComplete(track, loopCount); });
     }
 }
 
@@ -66,8 +78,7 @@ void P004::installTreatmentCallbacks() {
     const struct {
         RKSprite* tool;
         int waitState;
-    } tools[] = {{_blood, WAIT_BLOOD}, {_oxygenMask, WAIT_OXYGEN}, {_transfusion, WAIT_TRANSFUSION},
-                 {_anaesthesia, WAIT_ANAESTHESIA}};
+    } tools[] = {{_oxygenMask, WAIT_OXYGEN}, {_transfusion, WAIT_TRANSFUSION}, {_anaesthesia, WAIT_ANAESTHESIA}};
     for (const auto& entry : tools) {
         if (!entry.tool) {
             continue;
@@ -77,12 +88,44 @@ void P004::installTreatmentCallbacks() {
         tool->setOnTouchAble([this, tool, waitState](engine::Node*, RKTouchEvent* event) {
             return onProxyToolTouch(tool, waitState, event);
         });
-        tool->setOnWillMoveTo([](engine::Node*, RKTouchEvent*) { return false; });
-        tool->setOnTouchEnded([](engine::Node*, RKTouchEvent*) {});
+        tool->setOnWillMoveTo([this, tool](engine::Node*, RKTouchEvent* event) {
+            return onProxyToolWillMoveTo(tool, event);
+        });
+        tool->setOnTouchEnded([this, tool](engine::Node*, RKTouchEvent*) { onProxyToolTouchEnded(tool); });
+    }
+    if (_blood) {
+        _blood->setOnTouchAble([this](engine::Node*, RKTouchEvent*) {
+            _touchCorrectTools(WAIT_BLOOD);
+            return false;
+        });
+        _blood->setOnWillMoveTo([](engine::Node*, RKTouchEvent*) { return false; });
+        _blood->setOnTouchEnded([](engine::Node*, RKTouchEvent*) {});
     }
 }
 
-bool P004::onProxyToolTouch(RKSprite*, int waitState, RKTouchEvent*) {
-    _touchCorrectTools(waitState);
-    return false;
+engine::Node* P004::proxyOf(RKSprite* tool) const {
+    if (tool == _oxygenMask) {
+        return _oxygenPin;
+    }
+    if (tool == _transfusion) {
+        return _needlePin;
+    }
+    return tool == _anaesthesia ? static_cast<engine::Node*>(_injectorLayer) : _bloodProxy;
+}
+
+Vec2 P004::arrowTargetOf(RKSprite* tool) const {
+    if (tool == _oxygenMask) {
+        return _mouthTarget;
+    }
+    return tool == _transfusion ? _handTarget : _armTarget;
+}
+
+int P004::collideTypeOf(RKSprite* tool) const {
+    if (tool == _oxygenMask) {
+        return COLLIDE_OXYGEN_MOUTH;
+    }
+    if (tool == _transfusion) {
+        return COLLIDE_NEEDLE_HAND;
+    }
+    return tool == _anaesthesia ? COLLIDE_INJECTOR_ARM : COLLIDE_BLOOD_ARM;
 }

@@ -54,6 +54,19 @@ protected:
         advance(0.5);
     }
 
+    // The box filled and closed: the oxygen mask is due.
+    P004* enterAfterTheBox() {
+        P004* scene = enterHospital();
+        if (!scene) {
+            return nullptr;
+        }
+        dressMother(scene);
+        fillBox(scene);
+        advance(1);
+        EXPECT_EQ(scene->getState(), P004::WAIT_OXYGEN);
+        return scene;
+    }
+
     void placeJewel(P004* scene, const std::string& jewel) {
         RKLayerJson* box = scene->getBoxLayout();
         dragNodeTo(box->getSubSprite(jewel), box->getSubSprite(jewel + "_1"), 0.3);
@@ -218,12 +231,8 @@ TEST_F(P004Test, AMissedJewelFliesBackAndThePlacedFourthClosesTheBoxIntoTheStarr
 }
 
 TEST_F(P004Test, TheClosedBoxTappedWhileTheOxygenMaskIsDueReopensAndTheMaskComesBack) {
-    P004* scene = enterHospital();
+    P004* scene = enterAfterTheBox();
     ASSERT_NE(scene, nullptr);
-    dressMother(scene);
-    fillBox(scene);
-    advance(1);
-    ASSERT_EQ(scene->getState(), P004::WAIT_OXYGEN);
 
     tapNode(scene->getGown());
     advance(0.5);
@@ -245,6 +254,70 @@ TEST_F(P004Test, HerSleepCompletingClosesTheDrapeAndOpensTheFinishDialog) {
     EXPECT_NE(scene->frameJson.get(), nullptr) << "game 4 opens the finish dialog at once";
     RKSkeletonAnimation* curtain = scene->getSceneJson()->getSubSkeleton("curtainAnim");
     EXPECT_GT(curtain->getCurrent(0)->getTime(), 0.2f) << "the drape closes";
+}
+
+TEST_F(P004Test, TheMaskHeldToHerMouthForFiveSecondsLightsItsStarAndTheDripTakenOutOfTurnRunsToItsEnd) {
+    P004* scene = enterAfterTheBox();
+    ASSERT_NE(scene, nullptr);
+    RKSkeletonAnimation* mother = scene->getMother();
+
+    RKSprite* mask = part(scene, "oxygenMask");
+    RKSprite* maskProxy = part(scene, "oxygenMask_pin");
+    touchBegan(1, centreOf(mask));
+    touchMoved(1, Vec2(700, 1250));
+    EXPECT_EQ(maskProxy->getPosition(), Vec2(600, 1100)) << "capped";
+    touchMoved(1, Vec2(431.7f, 600.2f));
+    EXPECT_EQ(maskProxy->getPosition(), Vec2(431, 600)) << "whole units below the cap";
+    touchMoved(1, mother->getBoneWorldPosition("mouth"));
+    touchMoved(1, mother->getBoneWorldPosition("mouth") + Vec2(3, 0));
+    touchEnded(1, mother->getBoneWorldPosition("mouth"));
+    EXPECT_TRUE(Common::sound.isPlaying("P004:breathe"));
+    EXPECT_FALSE(part(scene, "blood")->isEnabled()) << "every tool waits for the treatment";
+    advance(4.8);
+    EXPECT_EQ(starOf(mask)->getTag(), 0);
+    advance(0.6);
+    EXPECT_EQ(starOf(mask)->getTag(), 1);
+    EXPECT_FALSE(Common::sound.isPlaying("P004:breathe"));
+    EXPECT_TRUE(starOf(mask)->isVisible());
+    EXPECT_EQ(scene->getState(), P004::WAIT_BLOOD);
+
+    RKSprite* drip = part(scene, "Transfusion");
+    RKSprite* needle = part(scene, "needle_pin");
+    touchBegan(1, centreOf(drip));
+    touchMoved(1, Vec2(700, 1000));
+    EXPECT_EQ(needle->getPosition(), Vec2(600, 900)) << "capped";
+    touchMoved(1, mother->getBoneWorldPosition("hand"));
+    touchEnded(1, mother->getBoneWorldPosition("hand"));
+    EXPECT_TRUE(Common::sound.isPlaying("P004:clysis"));
+    advance(2.1);
+    EXPECT_FALSE(Common::sound.isPlaying("P004:clysis")) << "the drip's end stops its sound";
+    advance(1.5);
+    EXPECT_EQ(starOf(drip)->getTag(), 1);
+    EXPECT_EQ(scene->getState(), P004::WAIT_BLOOD) << "the blood sample that was due comes back";
+    EXPECT_TRUE(scene->getTreatmentQueue().empty()) << "the transfusion is not hinted again";
+}
+
+TEST_F(P004Test, TheAnaesthesiaPutsHerToSleepRefusesEveryTouchAndEndsTheScene) {
+    P004* scene = enterHospital();
+    ASSERT_NE(scene, nullptr);
+    for (const char* tool : {"gown", "blood", "oxygenMask", "Transfusion"}) {
+        starOf(part(scene, tool))->setTag(1);
+    }
+    scene->setTreatmentQueue({});
+    scene->_randomOneState();
+    step();
+    ASSERT_EQ(scene->getState(), P004::WAIT_ANAESTHESIA);
+    const Vec2 arm = scene->getMother()->getBoneWorldPosition("arm");
+    dragAlong({centreOf(part(scene, "mazhuizhen")), arm + Vec2(100, -100), arm}, 0.4);
+    EXPECT_EQ(scene->getState(), P004::ANAESTHESIA_RUNNING);
+    tapNode(scene->getGown());
+    step();
+    EXPECT_FALSE(scene->getBoxDialog()->isShowing()) << "no tool reacts any more";
+    advance(1.2);
+    EXPECT_EQ(starOf(part(scene, "mazhuizhen"))->getTag(), 1);
+    advance(1.5);
+    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 5);
+    EXPECT_NE(_log.find("show nextBtn!!!!!!!!!!!"), std::string::npos);
 }
 
 class P004TallFrameTest : public P004Test {
