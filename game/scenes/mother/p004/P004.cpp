@@ -20,7 +20,6 @@
 #include "game/shell/SpriteAnimation.h"
 
 #include <algorithm>
-#include <random>
 
 using engine::Vec2;
 
@@ -60,6 +59,7 @@ void P004::initGame() {
     initMicroJson();
     initShouShiJson();
     initTreatmentNodes();
+    initBloodSample();
     initMother();
     initTreatmentSkeletons();
     _gestureHand = RKSprite::create(GESTURE_HAND_FILE);
@@ -131,7 +131,6 @@ void P004::initEvent() {
             star->setVisible(false);
         }
     }
-    initPinHand();
 }
 
 void P004::initMother() {
@@ -164,11 +163,7 @@ void P004::initMother() {
 
 void P004::fillTreatmentQueue() {
     _queue = {OXYGEN_DUE, TRANSFUSION_DUE, BLOOD_DUE};
-    std::mt19937 generator(getShuffleSeed());
-    for (std::size_t i = 1; i < _queue.size(); ++i) {
-        std::uniform_int_distribution<std::size_t> pick(0, i);
-        std::swap(_queue[i], _queue[pick(generator)]);
-    }
+    shuffleInPlace(_queue);
 }
 
 // ---- the state machine

@@ -1,15 +1,21 @@
 #pragma once
 
 #include "engine/core/RefPtr.h"
+#include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
+#include "engine/nodes/RenderTexture.h"
+#include "framework/nodes/RKSprite.h"
 #include "game/shell/PBase.h"
 
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace engine {
+class LayerColor;
+class RenderTexture;
 class Scene;
 class Touch;
 class TrackEntry;
@@ -78,6 +84,7 @@ public:
     static constexpr float NEEDLE_HAND_REACH = 20;
     static constexpr float OXYGEN_MOUTH_REACH = 10;
     static constexpr float TOOL_RETURN_TIME = 0.3f;
+    static constexpr int MICROSCOPE_SHOW = 3;
     static const engine::Vec2 GOWN_TARGET;
     // The highest point the oxygen mask's and the needle's proxies follow the finger to.
     static const engine::Vec2 OXYGEN_CAP;
@@ -158,6 +165,24 @@ public:
     void AnaesthesiaToolRestore(RKSprite* tool, bool tip);
     float getTimer() const { return _timer; }
 
+    // ---- blood sample and microscope
+    void onBloodLettingAnimComplete();
+    bool onpinhandTouch(RKTouchEvent* event);
+    bool onpinhandWillMoveTo(RKTouchEvent* event);
+    // A pinch from one touch location to the other pushes blood: down and to the right, from 20
+    // degrees (included) to 90 (excluded) below the horizontal.
+    static bool isPushDirection(const engine::Vec2& from, const engine::Vec2& to);
+    void _initCellPanel();
+    bool onMicroCamWillMoveTo(RKTouchEvent* event);
+    void _showOneCellFill();
+    void onNextBtnButtonClick();
+    RKLayerJson* getMicroscopeLayout() const { return _microLayout; }
+    KVModalDialogEx* getMicroscopeDialog() const { return _microDialog; }
+    RKSprite* getMicroscopeNext() const { return _microNext.get(); }
+    engine::RenderTexture* getLensView() const { return _lensView.get(); }
+    engine::RenderTexture* getCellPicture() const { return _cellPicture.get(); }
+    const std::vector<engine::Node*>& getCellsToFind() const { return _cells; }
+
     // ---- what tests and the treatments read
     RKSprite* getGown() const { return _gown; }
     RKSkeletonAnimation* getMother() const { return _mother; }
@@ -208,7 +233,29 @@ private:
     void flyOxygenMaskHome(RKSprite* tool, std::function<void()> then);
     void startDrip();
     void playMother(const char* animation, bool loop);
-    void initPinHand();
+    void initBloodSample();
+    void drawBlood();
+    void slideIn();
+    void offerPinch(const engine::Vec2& slideWorld);
+    void pushBlood();
+    void finishSlide(engine::Touch* touch);
+    void initMicroscopeNext();
+    void keepInfoPanel();
+    void initLens();
+    engine::Node* findInPanel(const std::string& name) const;
+    void buildMicroscopeView();
+    bool makeRenderTextures(const engine::Size& window);
+    void popBackdropIn();
+    void moveReusedNodesIntoBackdrop();
+    void placeMicroscopeNext();
+    void lookThroughLens(float dt);
+    void drawCellPicture();
+    void drawLensView();
+    void findCellUnderLens();
+    void closeMicroscope();
+    // The uniform shuffle of the treatments and the cells, on a generator seeded by the scenes' seed.
+    template <typename T>
+    static void shuffleInPlace(std::vector<T>& values);
     void updateMicroscope(float dt);
     // Out of turn or repeated: the treatment that was due comes back next, this one is not hinted again.
     void requeueOutOfTurn(RKSprite* tool, int ownHintState);
@@ -254,6 +301,28 @@ private:
     RKSkeletonAnimation* _injector = nullptr;
     RKSkeletonAnimation* _drip = nullptr;
     RKLayer* _dripLayer = nullptr;
+    RKSprite* _slide = nullptr;
+    RKSprite* _bloodOnSlide = nullptr;
+    RKSkeletonAnimation* _syringe = nullptr;
+    engine::TrackEntry* _syringeEntry = nullptr;
+    RKSprite* _pinHand = nullptr;
+    engine::Vec2 _pinchStart;
+    bool _pushSoundPlayed = false;
+
+    // The microscope's layout and dialog are children of the scene; the frame, the Next button and
+    // the information panel move into each visit's backdrop and are kept here between visits.
+    RKLayerJson* _microLayout = nullptr;
+    KVModalDialogEx* _microDialog = nullptr;
+    RKSprite* _lens = nullptr;
+    engine::RefPtr<RKSprite> _microFrame;
+    engine::RefPtr<RKSprite> _microNext;
+    engine::RefPtr<engine::Node> _infoPanel;
+    engine::Vec2 _infoPanelWorld;
+    engine::LayerColor* _backdrop = nullptr;
+    engine::RefPtr<engine::RenderTexture> _lensView;
+    engine::RefPtr<engine::RenderTexture> _cellPicture;
+    std::vector<RKSprite*> _tally;
+    std::vector<engine::Node*> _cells;
 
     std::vector<RKSprite*> _jewellery;
     int _jewelleryCollected = 0;
@@ -262,3 +331,12 @@ private:
     std::vector<Jewel> _jewels;
     int _jewelsPlaced = 0;
 };
+
+template <typename T>
+void P004::shuffleInPlace(std::vector<T>& values) {
+    std::mt19937 generator(getShuffleSeed());
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        std::uniform_int_distribution<std::size_t> pick(0, i);
+        std::swap(values[i], values[pick(generator)]);
+    }
+}

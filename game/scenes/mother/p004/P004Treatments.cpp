@@ -1,5 +1,4 @@
-// The set-up of the treatments after the gown: their proxies, skeletons and tool callbacks, and the
-// blood sample, which waits for its microscope and refuses its tool.
+// The set-up of the treatments after the gown: their proxies, skeletons and tool callbacks.
 #include "game/scenes/mother/p004/P004.h"
 
 #include "framework/layout/RKLayerJson.h"
@@ -9,14 +8,6 @@
 #include "game/shell/LayoutParts.h"
 
 using engine::Vec2;
-
-void P004::initMicroJson() {}
-
-void P004::updateMicroscope(float) {}
-
-void P004::_onBloodMove(RKSprite*) {}
-
-void P004::BloodToolRestore(RKSprite*, bool) {}
 
 void P004::initTreatmentNodes() {
     _needlePin = LayoutParts::sprite(sceneJson, "needle_pin");
@@ -34,22 +25,9 @@ void P004::initTreatmentNodes() {
             proxy->saveCurrentRotation();
         }
     }
-    if (RKSprite* blood = LayoutParts::sprite(sceneJson, "bloodslide")) {
-        blood->setScale(0);
-    }
-    if (RKSprite* slide = LayoutParts::sprite(sceneJson, "slide")) {
-        slide->saveCurrentPosition();
-        slide->setPositionX(slide->getPositionX() - 500);
-    }
 }
 
 void P004::initTreatmentSkeletons() {
-    if (RKSkeletonAnimation* syringe = LayoutParts::skeleton(sceneJson, "bloodLettingAnim")) {
-        syringe->saveCurrentPosition();
-        syringe->saveCurrentRotation();
-        syringe->setCompleteListener([](int, int) {});
-        syringe->pauseAnimation(syringe->playAnimation("aniEmpty", false, 0));
-    }
     _drip = LayoutParts::skeleton(sceneJson, "transfusionAnim");
     if (_drip) {
         _drip->setCompleteListener([this](int track, int loopCount) { ontransfusionAnimComplete(track, loopCount); });
@@ -66,19 +44,14 @@ void P004::initTreatmentSkeletons() {
     }
 }
 
-void P004::initPinHand() {
-    if (RKSprite* hand = LayoutParts::sprite(sceneJson, "pin_hand")) {
-        hand->noClickMoveEffect();
-        hand->setTag(0);
-        hand->setEnabled(false, true);
-    }
-}
-
 void P004::installTreatmentCallbacks() {
     const struct {
         RKSprite* tool;
         int waitState;
-    } tools[] = {{_oxygenMask, WAIT_OXYGEN}, {_transfusion, WAIT_TRANSFUSION}, {_anaesthesia, WAIT_ANAESTHESIA}};
+    } tools[] = {{_blood, WAIT_BLOOD},
+                 {_oxygenMask, WAIT_OXYGEN},
+                 {_transfusion, WAIT_TRANSFUSION},
+                 {_anaesthesia, WAIT_ANAESTHESIA}};
     for (const auto& entry : tools) {
         if (!entry.tool) {
             continue;
@@ -92,14 +65,6 @@ void P004::installTreatmentCallbacks() {
             return onProxyToolWillMoveTo(tool, event);
         });
         tool->setOnTouchEnded([this, tool](engine::Node*, RKTouchEvent*) { onProxyToolTouchEnded(tool); });
-    }
-    if (_blood) {
-        _blood->setOnTouchAble([this](engine::Node*, RKTouchEvent*) {
-            _touchCorrectTools(WAIT_BLOOD);
-            return false;
-        });
-        _blood->setOnWillMoveTo([](engine::Node*, RKTouchEvent*) { return false; });
-        _blood->setOnTouchEnded([](engine::Node*, RKTouchEvent*) {});
     }
 }
 

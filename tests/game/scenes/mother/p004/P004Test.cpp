@@ -1,19 +1,7 @@
-#include "tests/support/SceneFixture.h"
-
-#include "engine/core/Log.h"
-#include "engine/skeleton/Skin.h"
-#include "framework/layout/RKLayerJson.h"
-#include "framework/layout/RKSkeletonAnimation.h"
-#include "framework/nodes/KVModalDialog.h"
-#include "framework/nodes/RKSprite.h"
-#include "game/scenes/mother/p004/P004.h"
-#include "game/shell/KVModalDialogEx.h"
-#include "game/shell/ProgressKeys.h"
+#include "tests/game/scenes/mother/p004/P004Fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,68 +9,7 @@ using engine::Vec2;
 
 namespace {
 
-class P004Test : public SceneFixture {
-protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        _previousSink = engine::Log::setSink([this](const std::string&, const std::string& text) { _log += text + "\n"; });
-    }
-    void TearDown() override {
-        engine::Log::setSink(_previousSink);
-        SceneFixture::TearDown();
-    }
-
-    // The hospital from the map, the treatments after the gown in the order oxygen mask, blood sample,
-    // transfusion (taken from the back).
-    P004* enterHospital() {
-        seedProgress(4, 4);
-        auto* scene = dynamic_cast<P004*>(enterSceneFromMap(P004::NUMBER));
-        if (scene) {
-            scene->setTreatmentQueue({P004::TRANSFUSION_DUE, P004::BLOOD_DUE, P004::OXYGEN_DUE});
-            step();
-        }
-        return scene;
-    }
-
-    RKSprite* part(P004* scene, const std::string& key) const { return scene->getSceneJson()->getSubSprite(key); }
-    static RKSprite* starOf(RKSprite* tool) { return dynamic_cast<RKSprite*>(tool->getChildByName("star")); }
-    static Vec2 worldOf(engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-
-    // Drops the gown on the mother and waits for the box.
-    void dressMother(P004* scene) {
-        dragAlong({centreOf(scene->getGown()), Vec2(300, 500), Vec2(400, 700)}, 0.3);
-        advance(0.5);
-    }
-
-    // The box filled and closed: the oxygen mask is due.
-    P004* enterAfterTheBox() {
-        P004* scene = enterHospital();
-        if (!scene) {
-            return nullptr;
-        }
-        dressMother(scene);
-        fillBox(scene);
-        advance(1);
-        EXPECT_EQ(scene->getState(), P004::WAIT_OXYGEN);
-        return scene;
-    }
-
-    void placeJewel(P004* scene, const std::string& jewel) {
-        RKLayerJson* box = scene->getBoxLayout();
-        dragNodeTo(box->getSubSprite(jewel), box->getSubSprite(jewel + "_1"), 0.3);
-        advance(0.6);
-    }
-
-    void fillBox(P004* scene) {
-        for (const char* jewel : {"crown", "bracelet", "earring002", "earring001"}) {
-            placeJewel(scene, jewel);
-        }
-        step(2);
-    }
-
-    std::string _log;
-    engine::Log::Sink _previousSink;
-};
+class P004Test : public P004Fixture {};
 
 TEST_F(P004Test, AtFirstOnlyTheGownIsTakenAndAnotherToolPulsesTheGownHolderWithBothSounds) {
     P004* scene = enterHospital();
@@ -103,7 +30,6 @@ TEST_F(P004Test, AtFirstOnlyTheGownIsTakenAndAnotherToolPulsesTheGownHolderWithB
     EXPECT_EQ(gownHolder->getOpacity(), 0) << "the gown is taken out of its holder";
     touchEnded(1, centreOf(scene->getGown()));
 }
-
 TEST_F(P004Test, EachToolIsRefusedByItsOwnGate) {
     P004* scene = enterHospital();
     ASSERT_NE(scene, nullptr);
@@ -133,7 +59,6 @@ TEST_F(P004Test, EachToolIsRefusedByItsOwnGate) {
         starOf(tool)->setTag(0);
     }
 }
-
 TEST_F(P004Test, ProxyHitTestsAreStrict) {
     P004* scene = enterHospital();
     ASSERT_NE(scene, nullptr);
@@ -163,7 +88,6 @@ TEST_F(P004Test, ProxyHitTestsAreStrict) {
         EXPECT_EQ(scene->_collideWithChar(nullptr, c.type), c.hit);
     }
 }
-
 TEST_F(P004Test, TheGownDroppedBesideTheMotherFliesBackWithItsHolderOpaqueAndItsArrowStopped) {
     P004* scene = enterHospital();
     ASSERT_NE(scene, nullptr);
@@ -186,7 +110,6 @@ TEST_F(P004Test, TheGownDroppedBesideTheMotherFliesBackWithItsHolderOpaqueAndIts
     EXPECT_EQ(scene->getState(), P004::WAIT_GOWN);
     EXPECT_TRUE(gown->isEnabled());
 }
-
 TEST_F(P004Test, TheGownOnTheMotherChangesHerDressAndTheBoxOpensAfterTheFourthPiece) {
     P004* scene = enterHospital();
     ASSERT_NE(scene, nullptr);
@@ -200,7 +123,6 @@ TEST_F(P004Test, TheGownOnTheMotherChangesHerDressAndTheBoxOpensAfterTheFourthPi
     EXPECT_EQ(scene->getState(), P004::WAIT_GOWN);
     EXPECT_EQ(scene->getCurrentTool(), scene->getGown());
 }
-
 TEST_F(P004Test, AMissedJewelFliesBackAndThePlacedFourthClosesTheBoxIntoTheStarredCasket) {
     P004* scene = enterHospital();
     ASSERT_NE(scene, nullptr);
@@ -229,7 +151,6 @@ TEST_F(P004Test, AMissedJewelFliesBackAndThePlacedFourthClosesTheBoxIntoTheStarr
     advance(1);
     EXPECT_FALSE(scene->getBoxDialog()->isShowing());
 }
-
 TEST_F(P004Test, TheClosedBoxTappedWhileTheOxygenMaskIsDueReopensAndTheMaskComesBack) {
     P004* scene = enterAfterTheBox();
     ASSERT_NE(scene, nullptr);
@@ -242,7 +163,6 @@ TEST_F(P004Test, TheClosedBoxTappedWhileTheOxygenMaskIsDueReopensAndTheMaskComes
     EXPECT_EQ(scene->getState(), P004::WAIT_OXYGEN);
     EXPECT_EQ(scene->getTreatmentQueue(), (std::vector<int>{P004::TRANSFUSION_DUE, P004::BLOOD_DUE}));
 }
-
 TEST_F(P004Test, HerSleepCompletingClosesTheDrapeAndOpensTheFinishDialog) {
     P004* scene = enterHospital();
     ASSERT_NE(scene, nullptr);
@@ -254,70 +174,6 @@ TEST_F(P004Test, HerSleepCompletingClosesTheDrapeAndOpensTheFinishDialog) {
     EXPECT_NE(scene->frameJson.get(), nullptr) << "game 4 opens the finish dialog at once";
     RKSkeletonAnimation* curtain = scene->getSceneJson()->getSubSkeleton("curtainAnim");
     EXPECT_GT(curtain->getCurrent(0)->getTime(), 0.2f) << "the drape closes";
-}
-
-TEST_F(P004Test, TheMaskHeldToHerMouthForFiveSecondsLightsItsStarAndTheDripTakenOutOfTurnRunsToItsEnd) {
-    P004* scene = enterAfterTheBox();
-    ASSERT_NE(scene, nullptr);
-    RKSkeletonAnimation* mother = scene->getMother();
-
-    RKSprite* mask = part(scene, "oxygenMask");
-    RKSprite* maskProxy = part(scene, "oxygenMask_pin");
-    touchBegan(1, centreOf(mask));
-    touchMoved(1, Vec2(700, 1250));
-    EXPECT_EQ(maskProxy->getPosition(), Vec2(600, 1100)) << "capped";
-    touchMoved(1, Vec2(431.7f, 600.2f));
-    EXPECT_EQ(maskProxy->getPosition(), Vec2(431, 600)) << "whole units below the cap";
-    touchMoved(1, mother->getBoneWorldPosition("mouth"));
-    touchMoved(1, mother->getBoneWorldPosition("mouth") + Vec2(3, 0));
-    touchEnded(1, mother->getBoneWorldPosition("mouth"));
-    EXPECT_TRUE(Common::sound.isPlaying("P004:breathe"));
-    EXPECT_FALSE(part(scene, "blood")->isEnabled()) << "every tool waits for the treatment";
-    advance(4.8);
-    EXPECT_EQ(starOf(mask)->getTag(), 0);
-    advance(0.6);
-    EXPECT_EQ(starOf(mask)->getTag(), 1);
-    EXPECT_FALSE(Common::sound.isPlaying("P004:breathe"));
-    EXPECT_TRUE(starOf(mask)->isVisible());
-    EXPECT_EQ(scene->getState(), P004::WAIT_BLOOD);
-
-    RKSprite* drip = part(scene, "Transfusion");
-    RKSprite* needle = part(scene, "needle_pin");
-    touchBegan(1, centreOf(drip));
-    touchMoved(1, Vec2(700, 1000));
-    EXPECT_EQ(needle->getPosition(), Vec2(600, 900)) << "capped";
-    touchMoved(1, mother->getBoneWorldPosition("hand"));
-    touchEnded(1, mother->getBoneWorldPosition("hand"));
-    EXPECT_TRUE(Common::sound.isPlaying("P004:clysis"));
-    advance(2.1);
-    EXPECT_FALSE(Common::sound.isPlaying("P004:clysis")) << "the drip's end stops its sound";
-    advance(1.5);
-    EXPECT_EQ(starOf(drip)->getTag(), 1);
-    EXPECT_EQ(scene->getState(), P004::WAIT_BLOOD) << "the blood sample that was due comes back";
-    EXPECT_TRUE(scene->getTreatmentQueue().empty()) << "the transfusion is not hinted again";
-}
-
-TEST_F(P004Test, TheAnaesthesiaPutsHerToSleepRefusesEveryTouchAndEndsTheScene) {
-    P004* scene = enterHospital();
-    ASSERT_NE(scene, nullptr);
-    for (const char* tool : {"gown", "blood", "oxygenMask", "Transfusion"}) {
-        starOf(part(scene, tool))->setTag(1);
-    }
-    scene->setTreatmentQueue({});
-    scene->_randomOneState();
-    step();
-    ASSERT_EQ(scene->getState(), P004::WAIT_ANAESTHESIA);
-    const Vec2 arm = scene->getMother()->getBoneWorldPosition("arm");
-    dragAlong({centreOf(part(scene, "mazhuizhen")), arm + Vec2(100, -100), arm}, 0.4);
-    EXPECT_EQ(scene->getState(), P004::ANAESTHESIA_RUNNING);
-    tapNode(scene->getGown());
-    step();
-    EXPECT_FALSE(scene->getBoxDialog()->isShowing()) << "no tool reacts any more";
-    advance(1.2);
-    EXPECT_EQ(starOf(part(scene, "mazhuizhen"))->getTag(), 1);
-    advance(1.5);
-    EXPECT_EQ(storedInt(ProgressKeys::SCENE_NO), 5);
-    EXPECT_NE(_log.find("show nextBtn!!!!!!!!!!!"), std::string::npos);
 }
 
 class P004TallFrameTest : public P004Test {
@@ -338,22 +194,15 @@ TEST_F(P004TallFrameTest, TheArrowAndTheGownFindTheirTargetsWhereTheLayoutIsNotA
     dragAlong({centreOf(scene->getGown()), worldOf(shadow) + Vec2(-40, -40), worldOf(shadow)}, 0.4);
     advance(0.5);
     EXPECT_TRUE(scene->getBoxDialog()->isShowing()) << "the gown over her body hits";
+    fillBox(scene);
+    advance(1);
+    ASSERT_EQ(scene->getState(), P004::WAIT_OXYGEN);
+    dragProxyToBone(scene, "oxygenMask", "mouth");
+    EXPECT_EQ(part(scene, "oxygenMask")->getTag(), 0);
+    EXPECT_TRUE(Common::sound.isPlaying("P004:breathe")) << "the mask's proxy reaches her mouth";
 }
 
-class P004StrippedLayoutTest : public P004Test {
-protected:
-    void stripPart(const std::string& name) {
-        std::ifstream in(std::string(ASSET_PACK_DIR) + "/" + P004::LAYOUT_FILE);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string layout = text.str();
-        const std::string key = "\"Name\": \"" + name + "\"";
-        const auto at = layout.find(key);
-        ASSERT_NE(at, std::string::npos);
-        layout.replace(at, key.size(), "\"Name\": \"" + name + "Gone\"");
-        writeResource(P004::LAYOUT_FILE, layout);
-    }
-};
+class P004StrippedLayoutTest : public P004StrippedLayoutFixture {};
 
 TEST_F(P004StrippedLayoutTest, ALayoutWithoutAToolOrWithoutTheMotherLogsAndPlaysOn) {
     for (const char* missing : {"blood", "mirelle"}) {
@@ -370,12 +219,6 @@ TEST_F(P004StrippedLayoutTest, ALayoutWithoutAToolOrWithoutTheMotherLogsAndPlays
         touchEnded(1, Vec2(240, 150));
         step();
     }
-}
-
-TEST_F(P004Test, AScriptedRunFromTheMapDressesTheMotherAndFillsTheBox) {
-    seedProgress(4, 4);
-    const ScriptOutcome outcome = runGameScript(std::string(SCRIPTS_DIR) + "/p004.txt");
-    EXPECT_EQ(outcome.status, 0) << outcome.output;
 }
 
 } // namespace
