@@ -11,6 +11,7 @@
 #include "engine/storage/UserDefault.h"
 #include "game/scenes/mother/p001/P001.h"
 #include "game/scenes/mother/p002/P002.h"
+#include "game/scenes/mother/p004/P004.h"
 #include "game/scenes/newborn/p005/P005.h"
 #include "game/scenes/newborn/p007/P007.h"
 #include "game/shell/GameApplication.h"
@@ -117,6 +118,11 @@ void BM_MapToPrenatalCheckUpFirstFrame(benchmark::State& state) {
     measureSceneChange<P002, P010>(state, P002::NUMBER, Common::SCENE_MAP);
 }
 BENCHMARK(BM_MapToPrenatalCheckUpFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MapToHospitalFirstFrame(benchmark::State& state) {
+    measureSceneChange<P004, P010>(state, P004::NUMBER, Common::SCENE_MAP);
+}
+BENCHMARK(BM_MapToHospitalFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MapToCheckUpFirstFrame(benchmark::State& state) {
     measureSceneChange<P005, P010>(state, P005::NUMBER, Common::SCENE_MAP);
