@@ -4,7 +4,6 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
 #include "engine/app/Director.h"
-#include "engine/nodes/ParticleSystemQuad.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Image.h"
@@ -14,6 +13,8 @@
 #include "framework/nodes/RKSprite.h"
 #include "framework/platform/RKLog.h"
 #include "framework/platform/RKUtils.h"
+#include "game/dressup/ParticleBurst.h"
+#include "game/dressup/SceneSound.h"
 #include "game/shell/KVModalDialogEx.h"
 #include "game/shell/LayoutParts.h"
 #include "game/shell/PBase.h"
@@ -31,11 +32,6 @@ constexpr float kPhotoHeight = 1024;
 constexpr const char* kParticleFile = "particles/apear.plist";
 constexpr int kParticleZOrder = 2;
 constexpr float kBlingDelay = 0.3f;
-
-void restartSound(const char* key) {
-    Common::sound.stop(key);
-    Common::sound.play(key);
-}
 
 } // namespace
 
@@ -200,7 +196,7 @@ void PhotoDialog::show() {
 void PhotoDialog::onFrameButton(engine::Node* button) {
     const int frame = button->getTag();
     if (_style.restartedFrameSounds) {
-        restartSound("Common:button02");
+        SceneSound::restart("Common:button02");
     } else {
         Common::sound.play("Common:button02");
     }
@@ -219,21 +215,11 @@ void PhotoDialog::onFrameButton(engine::Node* button) {
     _frame->setTag(frame);
     _frame->loadSpriteTexture(frameFile(frame), false, true);
     if (_style.restartedFrameSounds) {
-        restartSound("Common:bling2");
+        SceneSound::restart("Common:bling2");
     }
 }
 
-void PhotoDialog::playFrameParticle() {
-    engine::ParticleSystemQuad* particle = engine::ParticleSystemQuad::create(kParticleFile);
-    if (!particle) {
-        RKLog::line("PhotoDialog::playFrameParticle", std::string("cannot read ") + kParticleFile);
-        return;
-    }
-    const Vec2 world = _frame->getParent()->convertToWorldSpace(_frame->getPosition());
-    particle->setPosition(_scene->convertToNodeSpace(world));
-    particle->setAutoRemoveOnFinish(true);
-    _scene->addChild(particle, kParticleZOrder);
-}
+void PhotoDialog::playFrameParticle() { ParticleBurst::addAtNode(_scene, _frame, kParticleFile, kParticleZOrder); }
 
 bool PhotoDialog::renderFrame() {
     if (!_photoTexture) {

@@ -64,7 +64,7 @@ public:
     // line, without the layout. A part the layout lacks is skipped with a line.
     bool create();
     // The photo button in the popup menu (tag 132); null without a menu.
-    RKButton* addPhotoButton(KVPopupMenu* menu);
+    static RKButton* addPhotoButton(KVPopupMenu* menu);
     void setCameraButton(RKButton* button) { _cameraButton = button; }
     RKButton* getCameraButton() const { return _cameraButton; }
 
