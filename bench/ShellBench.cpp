@@ -9,6 +9,8 @@
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "game/dressup/p008/P008.h"
+#include "game/dressup/p009/P009.h"
 #include "game/scenes/mother/p001/P001.h"
 #include "game/scenes/mother/p002/P002.h"
 #include "game/scenes/mother/p004/P004.h"
@@ -133,6 +135,16 @@ void BM_MapToNurseryFirstFrame(benchmark::State& state) {
     measureSceneChange<P007, P010>(state, P007::NUMBER, Common::SCENE_MAP);
 }
 BENCHMARK(BM_MapToNurseryFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MapToDressUpFirstFrame(benchmark::State& state) {
+    measureSceneChange<P008, P010>(state, P008::NUMBER, Common::SCENE_MAP);
+}
+BENCHMARK(BM_MapToDressUpFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MapToStudioFirstFrame(benchmark::State& state) {
+    measureSceneChange<P009, P010>(state, P009::NUMBER, Common::SCENE_MAP);
+}
+BENCHMARK(BM_MapToStudioFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
