@@ -141,6 +141,12 @@ void RenderTexture::beginPass(const ClearRequest& clear) {
     renderer->loadIdentityMatrix(MatrixStackType::MODELVIEW);
     _renderQueueId = renderer->createRenderQueue();
     renderer->pushGroup(_renderQueueId);
+    _beganImmediately = !_queued;
+    if (_beganImmediately) {
+        // Bound now, so that GL drawn straight between begin and end lands in the texture.
+        runBegin(clear);
+        return;
+    }
     // The pass holds the node: it may be released before a queued pass runs.
     RefPtr<RenderTexture> self(this);
     CustomCommand command;
@@ -155,13 +161,20 @@ void RenderTexture::end() {
         return;
     }
     Renderer* renderer = Renderer::getInstance();
+    int queue = std::exchange(_renderQueueId, -1);
+    if (std::exchange(_beganImmediately, false)) {
+        renderer->popGroup();
+        renderer->popMatrix(MatrixStackType::MODELVIEW);
+        renderer->renderQueue(queue);
+        runEnd();
+        return;
+    }
     RefPtr<RenderTexture> self(this);
     CustomCommand command;
     command.init(std::numeric_limits<float>::infinity(), [self] { self->runEnd(); });
     renderer->addCommand(&command);
     renderer->popGroup();
     renderer->popMatrix(MatrixStackType::MODELVIEW);
-    int queue = std::exchange(_renderQueueId, -1);
     if (_queued) {
         GroupCommand group;
         group.init(getGlobalZOrder(), queue);

@@ -16,8 +16,8 @@ class Image;
 // A texture to draw into. Between begin and end, visits draw into the texture: 1 unit = 1 texel,
 // origin at the bottom left, so a node visited there (with the identity as its parent transform and
 // FLAGS_TRANSFORM_DIRTY) lands by its own node-to-parent transform. In the queued mode (default) the
-// pass runs as one group where end was called, with the next render; in the immediate mode end runs it
-// at once. As a node it shows its texture upright through its own sprite, over its content size (the
+// pass runs as one group where end was called, with the next render; in the immediate mode begin binds
+// the texture at once and end draws what was queued in between, then unbinds. As a node it shows its texture upright through its own sprite, over its content size (the
 // texture's size from the node's bottom left).
 class RenderTexture : public Node {
 public:
@@ -79,6 +79,8 @@ private:
     std::uint32_t _attachedGeneration = 0;
     bool _attached = false;
     bool _queued = true;
+    // The open pass began in the immediate mode: its target is bound until end.
+    bool _beganImmediately = false;
     int _renderQueueId = -1;
 };
 

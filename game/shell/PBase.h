@@ -5,9 +5,11 @@
 #include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
 #include "framework/nodes/RKLayer.h"
+#include "game/shell/CanvasCleanInfo.h"
 #include "game/shell/Common.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,26 @@ public:
     const engine::Rect& getVisibleRect() const { return visibleRect; }
     const engine::Vec2& getVisibleOrigin() const { return visibleOrigin; }
 
+    // ---- scratch-off canvases: a node copied into a canvas laid over it, rubbed away with an eraser
+    // The canvas covers the node's drawn size over its place (in the node's parent at the node's z
+    // order), touch drawing off, an eraser pen of the given size. Null, with a log line, for a node
+    // without a parent or of no size, or when the brush cannot be loaded.
+    RKCanvas* createCanvas(engine::Node* node, const engine::Vec2& offset, float penSize, bool swallow);
+    // Renders the node, shown and centred, into the canvas; its visibility and position are restored.
+    void drawNodeToCanvas(engine::Node* node, RKCanvas* canvas);
+    // A new record is made for a canvas without one.
+    CanvasCleanInfo* getCanvasInfo(RKCanvas* canvas);
+    // Cells of the given size over the rectangle (the canvas's parent space), those already clean
+    // dropped. A side of 0 or below is refused with a log line.
+    void divedeRect(RKCanvas* canvas, const engine::Rect& rect, float cellWidth, float cellHeight);
+    // Whether no more than ratio x the initial cells are left dirty. Unforced checks read the canvas
+    // at most once in 500 ms.
+    bool checkCanvasCleanFinished(RKCanvas* canvas, float ratio, bool force);
+    // Clears the picture and forgets the canvas's record.
+    void clearCanvas(RKCanvas* canvas);
+    // The canvas's render texture, top row first, into the image at the canvas's size.
+    void setCanvesImageNewData(engine::Image* image, RKCanvas* canvas);
+
     // Counted: they stay valid after the dialog removed itself, until cleared or replaced.
     engine::RefPtr<RKLayerJson> frameJson;
     engine::RefPtr<KVModalDialog> frameDialog;
@@ -173,6 +195,11 @@ private:
     // when the dialog could not be made.
     bool openFinishDialog();
     static void goToSceneMap();
+    // Clean cells of the record left after a read of its canvas; false early once an unforced walk
+    // finds more dirty cells than the target.
+    static bool walkCells(CanvasCleanInfo* info, float target, bool force);
+
+    std::vector<std::unique_ptr<CanvasCleanInfo>> canvasCleanInfos;
 };
 
 template <typename T>

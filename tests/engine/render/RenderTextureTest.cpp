@@ -55,6 +55,25 @@ TEST_F(RenderTextureTest, ImmediateModeDrawsInsideEndAndQueuedModeWithTheNextRen
     EXPECT_EQ(target->newImage()->getPixel(4, 4), kGreen);
 }
 
+TEST_F(RenderTextureTest, AnImmediateBeginBindsTheTextureAtOnceAndPassesNest) {
+    RenderTexture* outer = RenderTexture::create(8, 8);
+    RenderTexture* inner = RenderTexture::create(8, 8);
+    outer->setRenderQueueMode(false);
+    inner->setRenderQueueMode(false);
+    outer->begin();
+    inner->begin();
+    glClearColor(0, 1, 0, 1); // straight GL, no command
+    glClear(GL_COLOR_BUFFER_BIT);
+    inner->end();
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    outer->end();
+    EXPECT_EQ(inner->newImage()->getPixel(4, 4), kGreen);
+    EXPECT_EQ(outer->newImage()->getPixel(4, 4), kRed);
+    renderer()->render();
+    EXPECT_NE(pixelAt(4, 4), kRed) << "the screen is left alone";
+}
+
 TEST_F(RenderTextureTest, PassesRunAsOneGroupWhereEndWasCalled) {
     // Queued before the pass, a quad on screen; the pass reads nothing from the screen, but its clear
     // must not reach the default framebuffer, and the screen quad after it still lands on screen.
