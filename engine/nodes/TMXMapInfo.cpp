@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/nodes/DataCodec.h"
+#include "engine/render/Image.h"
 #include "engine/storage/FileUtils.h"
 
 #include <pugixml.hpp>
@@ -107,6 +108,19 @@ bool parseXmlTiles(const pugi::xml_node& data, std::vector<std::uint32_t>& out, 
     return true;
 }
 
+// Each factor is bounded before the product is formed, so the product cannot overflow.
+bool saneTileCount(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && width <= TMXMapInfo::kMaxTilesPerLayer &&
+           height <= TMXMapInfo::kMaxTilesPerLayer && width * height <= TMXMapInfo::kMaxTilesPerLayer;
+}
+
+// The atlas picture must be one the image loader accepts; 0 stands for "not stated".
+bool saneImageSize(float width, float height) {
+    auto side = [](float value) { return value >= 0 && value <= static_cast<float>(Image::kMaxFilePixels); };
+    return side(width) && side(height) &&
+           static_cast<double>(width) * static_cast<double>(height) <= static_cast<double>(Image::kMaxFilePixels);
+}
+
 bool saneTileSize(const Size& size) {
     return size.width > 0 && size.height > 0 && size.width <= TMXMapInfo::kMaxTileSide &&
            size.height <= TMXMapInfo::kMaxTileSide;
@@ -119,7 +133,9 @@ int TMXTilesetInfo::columnsFor(float atlasWidth) const {
     if (step <= 0) {
         return 1;
     }
-    return std::max(1, static_cast<int>((atlasWidth - 2.0f * static_cast<float>(margin) + static_cast<float>(spacing)) / step));
+    float columns = (atlasWidth - 2.0f * static_cast<float>(margin) + static_cast<float>(spacing)) / step;
+    // Clamped as a float: tiny tiles on a wide atlas would leave the range of int.
+    return static_cast<int>(std::clamp(columns, 1.0f, static_cast<float>(Image::kMaxFilePixels)));
 }
 
 Rect TMXTilesetInfo::getRectForGID(std::uint32_t gid, int columns) const {
@@ -170,7 +186,7 @@ bool TMXMapInfo::parseMap(const pugi::xml_node& map, const std::string& director
     std::int64_t width = map.attribute("width").as_llong();
     std::int64_t height = map.attribute("height").as_llong();
     _tileSize = {map.attribute("tilewidth").as_float(), map.attribute("tileheight").as_float()};
-    if (width <= 0 || height <= 0 || width * height > kMaxTilesPerLayer || !saneTileSize(_tileSize)) {
+    if (!saneTileCount(width, height) || !saneTileSize(_tileSize)) {
         Log::debugf(kTag, "map size refused: %lld x %lld tiles", static_cast<long long>(width),
                     static_cast<long long>(height));
         return false;
@@ -225,6 +241,10 @@ bool TMXMapInfo::parseTileset(const pugi::xml_node& node, const std::string& dir
     info.imageSource = resolve(tilesetDirectory, image.attribute("source").as_string());
     info.imageSize = {std::max(0.0f, image.attribute("width").as_float()),
                       std::max(0.0f, image.attribute("height").as_float())};
+    if (!saneImageSize(info.imageSize.width, info.imageSize.height)) {
+        Log::debugf(kTag, "tileset picture size refused: %s", info.name.c_str());
+        return false;
+    }
     for (pugi::xml_node tile : tileset.children("tile")) {
         ValueMap properties;
         readProperties(tile, properties);
@@ -241,7 +261,7 @@ bool TMXMapInfo::parseLayer(const pugi::xml_node& node) {
     layer.name = node.attribute("name").as_string();
     std::int64_t width = node.attribute("width").as_llong(static_cast<long long>(_mapSize.width));
     std::int64_t height = node.attribute("height").as_llong(static_cast<long long>(_mapSize.height));
-    if (width <= 0 || height <= 0 || width * height > kMaxTilesPerLayer || _tileCount + width * height > kMaxTilesInMap) {
+    if (!saneTileCount(width, height) || _tileCount + width * height > kMaxTilesInMap) {
         Log::debugf(kTag, "layer size refused: %s", layer.name.c_str());
         return false;
     }

@@ -17,6 +17,8 @@ public:
 
     // Images larger than this on either side are refused rather than allocated.
     static constexpr int kMaxSide = 16384;
+    // Files declaring more pixels than this in all are refused from their header, before decoding.
+    static constexpr long kMaxFilePixels = 4096L * 4096L;
 
     Image();
     static Image* create(); // autoreleased, empty
@@ -29,7 +31,8 @@ public:
     // Through the file utilities' roots; premultiplies by the switch.
     bool initWithImageFile(const std::string& path);
     bool initWithImageFile(const std::string& path, bool premultiply);
-    // PNG or JPEG by content. Failure logs a line and leaves the image as it was.
+    // PNG or JPEG by content. Failure logs a line and leaves the image as it was; so do a picture
+    // above kMaxFilePixels and JPEG data that libjpeg reports as corrupt.
     bool initWithImageData(const unsigned char* data, std::size_t length, bool premultiply);
     // Copies width x height RGBA8888 pixels, top row first.
     bool initWithRawData(const unsigned char* rgba, int width, int height, bool premultiplied);

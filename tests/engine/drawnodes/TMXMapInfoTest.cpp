@@ -1,4 +1,5 @@
 #include "engine/nodes/TMXMapInfo.h"
+#include "engine/render/Image.h"
 
 #include "Fixtures.h"
 
@@ -41,6 +42,10 @@ std::string base64Layer(const std::vector<std::uint32_t>& gids, const char* comp
         attribute = std::string(R"( compression=")") + compression + "\"";
     }
     return R"(<data encoding="base64")" + attribute + ">\n   " + base64Encode(bytes) + "\n  </data>";
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
 }
 
 const std::vector<std::uint32_t> kTiles{1, 2, 0, 5, 0x80000003u, 6};
@@ -94,6 +99,11 @@ TEST(TMXMapInfo, RefusesHugeDamagedAndForeignMaps) {
     const std::vector<std::pair<const char*, std::string>> bad{
         {"billion tiles", mapWith(csv, R"(width="100000" height="10000")")},
         {"zero width", mapWith(csv, R"(width="0" height="2")")},
+        {"map size wrapping to zero", mapWith(csv, R"(width="4294967296" height="4294967296")")},
+        {"layer size wrapping to zero",
+         replaced(mapWith("<data encoding=\"csv\"></data>"), R"(name="floor" width="3" height="2")",
+                  R"(name="floor" width="4294967296" height="4294967296")")},
+        {"tileset picture beyond any image", replaced(mapWith(csv), R"(width="100" height="40")", R"(width="1e30" height="40")")},
         {"short csv", mapWith("<data encoding=\"csv\">1,2,0,5</data>")},
         {"long csv", mapWith("<data encoding=\"csv\">1,2,0,5,3,6,7</data>")},
         {"csv garbage", mapWith("<data encoding=\"csv\">1,2,x,5,3,6</data>")},
@@ -109,4 +119,10 @@ TEST(TMXMapInfo, RefusesHugeDamagedAndForeignMaps) {
     isometric.replace(isometric.find("orthogonal"), 10, "isometric");
     EXPECT_FALSE(TMXMapInfo::parse(isometric, ""));
     EXPECT_FALSE(TMXMapInfo::create("no/such/map.tmx"));
+}
+
+TEST(TMXMapInfo, ColumnsStayInRangeForTinyTilesOnAWideAtlas) {
+    TMXTilesetInfo tileset;
+    tileset.tileSize = {1e-30f, 8};
+    EXPECT_EQ(tileset.columnsFor(4096), Image::kMaxFilePixels);
 }
