@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 // jpeglib.h needs the size types declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace engine {
 
@@ -25,6 +27,22 @@ constexpr const char* kTag = "Image";
 
 bool sizeAcceptable(long width, long height) {
     return width > 0 && height > 0 && width <= Image::kMaxSide && height <= Image::kMaxSide;
+}
+
+// A file's picture is judged by its header alone: a few bytes can declare gigabytes of pixels.
+bool fileSizeAcceptable(long width, long height) {
+    return sizeAcceptable(width, height) && width * height <= Image::kMaxFilePixels;
+}
+
+// False, instead of an exception, when the memory is not there.
+bool allocate(std::vector<unsigned char>& pixels, std::size_t bytes) {
+    try {
+        pixels.assign(bytes, 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        Log::debugf(kTag, "no memory for %zu bytes of pixels", bytes);
+        return false;
+    }
 }
 
 void premultiplyInPlace(std::vector<unsigned char>& pixels) {
@@ -45,13 +63,16 @@ bool decodePng(const unsigned char* data, std::size_t length, std::vector<unsign
         Log::debugf(kTag, "PNG header unreadable: %s", image.message);
         return false;
     }
-    if (!sizeAcceptable(image.width, image.height)) {
+    if (!fileSizeAcceptable(image.width, image.height)) {
         Log::debugf(kTag, "PNG of %ux%u refused", image.width, image.height);
         png_image_free(&image);
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
-    pixels.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!allocate(pixels, PNG_IMAGE_SIZE(image))) {
+        png_image_free(&image);
+        return false;
+    }
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         Log::debugf(kTag, "PNG data damaged: %s", image.message);
         png_image_free(&image);
@@ -75,6 +96,16 @@ void jpegErrorExit(j_common_ptr info) {
     std::longjmp(error->jump, 1);
 }
 
+// libjpeg only warns about corrupt data and goes on with made-up pixels: such a decode fails here.
+// The two warnings about metadata leave the pixels sound; trace messages (level >= 0) are ignored.
+void jpegEmitMessage(j_common_ptr info, int level) {
+    int code = info->err->msg_code;
+    if (level >= 0 || code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM) {
+        return;
+    }
+    jpegErrorExit(info);
+}
+
 // Kept free of objects with destructors between setjmp and longjmp. Writes RGB rows into rgb.
 bool decodeJpegRgb(const unsigned char* data, std::size_t length, unsigned char** rgb, int* width, int* height,
                    char* message) {
@@ -82,6 +113,7 @@ bool decodeJpegRgb(const unsigned char* data, std::size_t length, unsigned char*
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegErrorExit;
+    error.manager.emit_message = jpegEmitMessage;
     error.message[0] = '\0';
     *rgb = nullptr;
     if (setjmp(error.jump)) {
@@ -95,7 +127,7 @@ bool decodeJpegRgb(const unsigned char* data, std::size_t length, unsigned char*
     jpeg_mem_src(&info, data, static_cast<unsigned long>(length));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
-    if (!sizeAcceptable(info.image_width, info.image_height)) {
+    if (!fileSizeAcceptable(info.image_width, info.image_height)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "JPEG of %ux%u refused", info.image_width, info.image_height);
         jpeg_destroy_decompress(&info);
         return false;
@@ -103,6 +135,11 @@ bool decodeJpegRgb(const unsigned char* data, std::size_t length, unsigned char*
     jpeg_start_decompress(&info);
     std::size_t stride = static_cast<std::size_t>(info.output_width) * 3;
     *rgb = static_cast<unsigned char*>(std::malloc(stride * info.output_height));
+    if (!*rgb) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "no memory for %ux%u pixels", info.output_width, info.output_height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = *rgb + stride * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
@@ -123,7 +160,10 @@ bool decodeJpeg(const unsigned char* data, std::size_t length, std::vector<unsig
         return false;
     }
     std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    pixels.resize(count * 4);
+    if (!allocate(pixels, count * 4)) {
+        std::free(rgb);
+        return false;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         std::memcpy(&pixels[i * 4], rgb + i * 3, 3);
         pixels[i * 4 + 3] = 255;

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <zlib.h>
+
 namespace engine::test {
 
 using ImageTest = RenderTest;
@@ -101,6 +103,65 @@ TEST_F(ImageTest, MissingOrDamagedFilesFailWithALogLineAndKeepTheImage) {
     EXPECT_EQ(image->getPixel(0, 0), kRed);
     EXPECT_TRUE(logged("missing.png"));
     EXPECT_FALSE(Image::create()->saveToFile(path("empty.png")));
+}
+
+namespace {
+// The bytes of a small picture saved under name, with its header's size fields patched to declare
+// width x height pixels (the PNG's header checksum kept right).
+std::vector<unsigned char> declaringSize(const std::string& file, int width, int height) {
+    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(file);
+    auto put16 = [&](std::size_t at, int value) {
+        bytes[at] = static_cast<unsigned char>(value >> 8);
+        bytes[at + 1] = static_cast<unsigned char>(value);
+    };
+    if (Image::detectFormat(bytes.data(), bytes.size()) == Image::Format::PNG) {
+        put16(18, width); // IHDR: length, type, then 32-bit width and height
+        put16(22, height);
+        uLong crc = crc32(0, &bytes[12], 17);
+        for (int i = 0; i < 4; ++i) {
+            bytes[29 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+        }
+        return bytes;
+    }
+    for (std::size_t i = 0; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] == 0xff && bytes[i + 1] == 0xc0) { // start of frame: length, precision, height, width
+            put16(i + 5, height);
+            put16(i + 7, width);
+            break;
+        }
+    }
+    return bytes;
+}
+} // namespace
+
+TEST_F(ImageTest, PicturesDeclaringTooManyPixelsAreRefusedFromTheirHeader) {
+    ASSERT_TRUE(solidImage({200, 100, 50, 255}, 16, 8)->saveToFile(path("small.jpg")));
+    ASSERT_TRUE(checker()->saveToFile(path("small.png"), false));
+    const struct {
+        const char* source;
+        int width, height;
+        const char* refusal;
+    } cases[] = {
+        {"small.jpg", 11271, 9217, "JPEG of 11271x9217 refused"},
+        {"small.png", 4097, 4097, "PNG of 4097x4097 refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::vector<unsigned char> bytes = declaringSize(path(c.source), c.width, c.height);
+        Image* image = Image::create();
+        EXPECT_FALSE(image->initWithImageData(bytes.data(), bytes.size(), false));
+        EXPECT_TRUE(logged(c.refusal));
+    }
+}
+
+TEST_F(ImageTest, AJpegThatLibjpegFindsCorruptFailsNamingTheFile) {
+    ASSERT_TRUE(solidImage({200, 100, 50, 255}, 64, 64)->saveToFile(path("whole.jpg")));
+    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(path("whole.jpg"));
+    bytes.resize(bytes.size() - 10);
+    ASSERT_TRUE(FileUtils::getInstance()->writeDataToFile(bytes, path("cut.jpg")));
+    EXPECT_FALSE(Image::create()->initWithImageFile(path("cut.jpg")));
+    EXPECT_TRUE(logged("Premature end of JPEG file"));
+    EXPECT_TRUE(logged("cut.jpg"));
 }
 
 } // namespace engine::test
