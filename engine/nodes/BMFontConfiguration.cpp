@@ -53,6 +53,18 @@ bool number(std::string_view line, std::string_view key, float& out) {
     return true;
 }
 
+// A code point: 0 to U+10FFFF, read on its own as ids lie far beyond the metrics' bound.
+bool codePoint(std::string_view line, std::string_view key, char32_t& out) {
+    std::string_view text = field(line, key);
+    long value = -1;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    if (value < 0 || value > 0x10FFFF) {
+        return false;
+    }
+    out = static_cast<char32_t>(value);
+    return true;
+}
+
 bool startsWith(std::string_view line, std::string_view word) {
     return line.size() > word.size() && line.compare(0, word.size(), word) == 0 &&
            (line[word.size()] == ' ' || line[word.size()] == '\t');
@@ -124,28 +136,32 @@ bool BMFontConfiguration::parseLine(std::string_view line, const std::string& fn
         return true;
     }
     if (startsWith(line, "char")) {
-        float id = 0, page = 0;
+        char32_t id = 0;
+        float page = 0;
         Glyph glyph;
-        bool complete = number(line, "id", id) && number(line, "x", glyph.rect.origin.x) &&
+        bool complete = codePoint(line, "id", id) && number(line, "x", glyph.rect.origin.x) &&
                         number(line, "y", glyph.rect.origin.y) && number(line, "width", glyph.rect.size.width) &&
                         number(line, "height", glyph.rect.size.height) && number(line, "xoffset", glyph.xOffset) &&
                         number(line, "yoffset", glyph.yOffset) && number(line, "xadvance", glyph.xAdvance);
         number(line, "page", page);
-        bool sane = complete && id >= 0 && glyph.rect.origin.x >= 0 && glyph.rect.origin.y >= 0 &&
+        bool sane = complete && glyph.rect.origin.x >= 0 && glyph.rect.origin.y >= 0 &&
                     glyph.rect.size.width >= 0 && glyph.rect.size.height >= 0 &&
                     (_atlasWidth <= 0 || glyph.rect.getMaxX() <= _atlasWidth) &&
                     (_atlasHeight <= 0 || glyph.rect.getMaxY() <= _atlasHeight);
         if (!sane) {
             Log::debugf("BMFont", "glyph skipped: %.*s", static_cast<int>(line.size()), line.data());
         } else if (page == 0 && _glyphs.size() < kMaxGlyphs) {
-            _glyphs[static_cast<char32_t>(id)] = glyph;
+            _glyphs[id] = glyph;
         }
         return true;
     }
     if (startsWith(line, "kerning")) {
-        float first = 0, second = 0, amount = 0;
-        if (number(line, "first", first) && number(line, "second", second) && number(line, "amount", amount)) {
-            _kerning[kerningKey(static_cast<char32_t>(first), static_cast<char32_t>(second))] = amount;
+        char32_t first = 0, second = 0;
+        float amount = 0;
+        if (codePoint(line, "first", first) && codePoint(line, "second", second) && number(line, "amount", amount)) {
+            _kerning[kerningKey(first, second)] = amount;
+        } else {
+            Log::debugf("BMFont", "kerning skipped: %.*s", static_cast<int>(line.size()), line.data());
         }
     }
     return true;

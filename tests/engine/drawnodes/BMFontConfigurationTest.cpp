@@ -1,5 +1,7 @@
 #include "engine/nodes/BMFontConfiguration.h"
 
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -43,6 +45,23 @@ TEST(BMFontConfiguration, SkipsGlyphsOutsideTheAtlasOrOfNegativeSize) {
     EXPECT_FALSE(font->getGlyph(U'W')); // reaches past scaleW
     EXPECT_FALSE(font->getGlyph(U'X')); // negative width
     EXPECT_EQ(font->getGlyphCount(), 2u);
+}
+
+TEST(BMFontConfiguration, SkipsIdsOutsideTheCodePointRangeWithALogLine) {
+    std::vector<std::string> lines;
+    Log::Sink previous = Log::setSink([&](const std::string&, const std::string& text) { lines.push_back(text); });
+    auto font = BMFontConfiguration::parse(std::string(kFont) +
+                                               "char id=128512 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n"
+                                               "char id=1114112 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n"
+                                               "kerning first=-1 second=86 amount=-2\n"
+                                               "kerning first=65 second=1114112 amount=-2\n",
+                                           "a.fnt");
+    Log::setSink(previous);
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->getGlyph(U'\U0001F600'));
+    EXPECT_EQ(font->getGlyphCount(), 3u);
+    EXPECT_EQ(font->getKerning(0xFFFFFFFFu, U'V'), 0);
+    EXPECT_EQ(lines.size(), 5u) << "two glyphs of the fixture, one glyph and two kernings here";
 }
 
 TEST(BMFontConfiguration, RefusesFilesWithoutLineHeightPageOrGlyphs) {
