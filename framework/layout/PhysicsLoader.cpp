@@ -20,6 +20,9 @@ using engine::ValueVector;
 constexpr float WELD_DISTANCE = 0.5f * b2_linearSlop;
 // Below this area (square metres) Box2D cannot give a polygon a centroid and normals.
 constexpr float MIN_POLYGON_AREA = b2_linearSlop * b2_linearSlop;
+// Box2D is tuned for bodies of a few metres in a world of some hundreds; far beyond, its float sums
+// cancel a body's rotational inertia and it aborts. No shape coordinate (metres) may pass this.
+constexpr float MAX_COORDINATE = 1000.0f;
 
 // An absent key reads as an empty value: 0, false, "" or an empty container.
 const Value& member(const ValueMap& map, const char* key) {
@@ -39,8 +42,8 @@ bool isFinite(const b2Vec2& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-float cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+bool isInBounds(const b2Vec2& v) {
+    return std::abs(v.x) <= MAX_COORDINATE && std::abs(v.y) <= MAX_COORDINATE; // NaN fails too
 }
 
 // Points closer than the weld distance to an earlier one are dropped, as Box2D would.
@@ -55,34 +58,67 @@ std::vector<b2Vec2> weld(const std::vector<b2Vec2>& points) {
     return unique;
 }
 
-// Counter-clockwise, without collinear points (monotone chain).
-std::vector<b2Vec2> convexHull(std::vector<b2Vec2> points) {
-    std::sort(points.begin(), points.end(),
-              [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    std::vector<b2Vec2> hull;
-    auto addChain = [&hull](auto begin, auto end) {
-        const std::size_t floor = hull.size();
-        for (auto it = begin; it != end; ++it) {
-            while (hull.size() >= floor + 2 && cross(hull[hull.size() - 2], hull.back(), *it) <= 0) {
-                hull.pop_back();
-            }
-            hull.push_back(*it);
+// The hull b2PolygonShape::Set builds from welded points, by the same steps (gift wrapping from the
+// right-most point, collinear points left out), so that its checks below see Box2D's own vertices in
+// Box2D's order. Empty when Box2D would find no hull or run out of vertices.
+std::vector<b2Vec2> box2dHull(const std::vector<b2Vec2>& points) {
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i].x > points[first].x || (points[i].x == points[first].x && points[i].y < points[first].y)) {
+            first = i;
         }
-        hull.pop_back(); // the chain's last point starts the other chain
-    };
-    addChain(points.begin(), points.end());
-    addChain(points.rbegin(), points.rend());
-    return hull;
+    }
+    std::vector<b2Vec2> hull;
+    for (std::size_t current = first;;) {
+        if (hull.size() >= b2_maxPolygonVertices) {
+            return {};
+        }
+        hull.push_back(points[current]);
+        std::size_t next = 0;
+        for (std::size_t j = 1; j < points.size(); ++j) {
+            if (next == current) {
+                next = j;
+                continue;
+            }
+            const b2Vec2 r = points[next] - hull.back();
+            const b2Vec2 v = points[j] - hull.back();
+            const float c = b2Cross(r, v);
+            if (c < 0.0f || (c == 0.0f && v.LengthSquared() > r.LengthSquared())) {
+                next = j;
+            }
+        }
+        current = next;
+        if (current == first) {
+            return hull;
+        }
+    }
 }
 
-float area(const std::vector<b2Vec2>& polygon) {
-    float twice = 0;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const b2Vec2& a = polygon[i];
-        const b2Vec2& b = polygon[(i + 1) % polygon.size()];
-        twice += a.x * b.y - b.x * a.y;
+// The area as Box2D computes it for the centroid: triangles fanned from the first vertex.
+float areaFromFirstVertex(const std::vector<b2Vec2>& hull) {
+    float sum = 0;
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        const b2Vec2 e1 = hull[i] - hull[0];
+        const b2Vec2 e2 = (i + 1 < hull.size() ? hull[i + 1] : hull[0]) - hull[0];
+        sum += 0.5f * b2Cross(e1, e2);
     }
-    return twice / 2;
+    return sum;
+}
+
+bool edgesHaveLength(const std::vector<b2Vec2>& hull) {
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        if ((hull[(i + 1) % hull.size()] - hull[i]).LengthSquared() <= b2_epsilon * b2_epsilon) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether b2PolygonShape::Set accepts these points without an assertion.
+bool box2dAccepts(const std::vector<b2Vec2>& points) {
+    std::vector<b2Vec2> welded = weld(points);
+    std::vector<b2Vec2> hull = welded.size() < 3 ? std::vector<b2Vec2>() : box2dHull(welded);
+    return hull.size() >= 3 && edgesHaveLength(hull) && areaFromFirstVertex(hull) >= MIN_POLYGON_AREA;
 }
 
 // The polygon's shape, or null with the reason why Box2D could not hold it.
@@ -100,14 +136,16 @@ std::unique_ptr<b2Shape> polygonShape(const ValueVector& pointTexts, float ptmRa
         problem = "polygon with a point that is not a number skipped";
         return nullptr;
     }
-    std::vector<b2Vec2> welded = weld(points);
-    std::vector<b2Vec2> hull = welded.size() < 3 ? std::vector<b2Vec2>() : convexHull(welded);
-    if (hull.size() < 3 || area(hull) < MIN_POLYGON_AREA) {
+    if (!std::all_of(points.begin(), points.end(), isInBounds)) {
+        problem = "polygon beyond the world's bounds skipped";
+        return nullptr;
+    }
+    if (!box2dAccepts(points)) {
         problem = "degenerate polygon skipped";
         return nullptr;
     }
     auto shape = std::make_unique<b2PolygonShape>();
-    shape->Set(hull.data(), static_cast<int32>(hull.size()));
+    shape->Set(points.data(), static_cast<int32>(points.size()));
     return shape;
 }
 
@@ -116,6 +154,10 @@ std::unique_ptr<b2Shape> circleShape(const ValueMap& circle, float ptmRatio, std
     const b2Vec2 centre = pointInMetres(member(circle, "position").asString(), ptmRatio);
     if (!(std::isfinite(radius) && radius > 0) || !isFinite(centre)) {
         problem = "circle without a positive radius and a centre skipped";
+        return nullptr;
+    }
+    if (radius > MAX_COORDINATE || !isInBounds(centre)) {
+        problem = "circle beyond the world's bounds skipped";
         return nullptr;
     }
     auto shape = std::make_unique<b2CircleShape>();

@@ -228,6 +228,29 @@ TEST_F(PhysicsLoaderTest, ShapesBox2DCannotHoldAreSkippedAndTheRestKept) {
     EXPECT_TRUE(logContains("circle without a positive radius"));
 }
 
+TEST_F(PhysicsLoaderTest, PolygonsBox2DFindsDegenerateAndShapesFarOutAreSkipped) {
+    // Nearly on one line: far from the origin the plain area sum is 0.001 m², Box2D's is 0.
+    const std::vector<std::string> sliver{"{-32.2664909,-609.66925}", "{-28.5347099,-615.872375}",
+                                          "{-35.8491211,-603.71405}"};
+    const std::vector<std::string> farOut{"{100000,0}", "{100001,0}", "{100000,1}"};
+    const std::string density = "<key>density</key><real>1</real>";
+    ASSERT_TRUE(load(shapeFile(ratio("1"), {body("toy", "", {polygonFixture({sliver, farOut, {"{0,0}", "{2,0}", "{2,1}"}},
+                                                                            density),
+                                                             circleFixture("1", "{0,5000}", density),
+                                                             circleFixture("5000", "{0,0}", density)})})));
+    EXPECT_EQ(fixturesOf("toy").size(), 1u);
+    EXPECT_TRUE(logContains("degenerate polygon skipped"));
+    EXPECT_TRUE(logContains("polygon beyond the world's bounds skipped"));
+    EXPECT_TRUE(logContains("circle beyond the world's bounds skipped"));
+
+    b2World world(b2Vec2(0, -10));
+    b2BodyDef toyDef;
+    toyDef.type = b2_dynamicBody;
+    b2Body* toy = world.CreateBody(&toyDef);
+    loader()->addFixturesToBodyWithFilter(toy, "toy");
+    EXPECT_GT(toy->GetInertia(), 0.0f);
+}
+
 TEST_F(PhysicsLoaderTest, AnUnknownShapeAnchorsAtTheCentre) {
     const engine::Vec2 anchor = loader()->getAnchorPointForShape("nothing");
     EXPECT_FLOAT_EQ(anchor.x, 0.5f);
