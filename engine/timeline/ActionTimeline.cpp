@@ -252,7 +252,15 @@ void ActionTimeline::advance(std::int64_t frames) {
         if (interrupted(generation)) {
             return;
         }
+        frames = withoutSurplusPasses(frames);
     }
+}
+
+std::int64_t ActionTimeline::withoutSurplusPasses(std::int64_t frames) const {
+    // A step spanning many passes plays only the last whole pass and the rest: the same frame is
+    // reached as pass by pass, at a cost that no longer grows with the speed or the step.
+    const std::int64_t length = _endFrame - _startFrame;
+    return frames < 2 * length ? frames : length + frames % length;
 }
 
 void ActionTimeline::passTo(int toIndex) {

@@ -105,6 +105,7 @@ private:
     // Moves the play on by that many frames: through the end, wrapping or finishing there.
     void advance(std::int64_t frames);
     // Moves from the current frame to toIndex, firing what lies after the current frame up to it.
+    std::int64_t withoutSurplusPasses(std::int64_t frames) const;
     void passTo(int toIndex);
     // Shows the start frame and fires what lies on it.
     void beginPass();

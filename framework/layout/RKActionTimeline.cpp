@@ -33,6 +33,9 @@ using engine::Timeline;
 
 namespace {
 
+// Editors offer speeds of a few times; beyond this bound a file's speed is damage, not intent.
+constexpr float MaxSpeed = 1000.0f;
+
 engine::Vec2 truncatedXY(const Json* object) {
     return {RKLayerJson2x::readTruncatedFloat(object, "X", 0), RKLayerJson2x::readTruncatedFloat(object, "Y", 0)};
 }
@@ -98,7 +101,7 @@ RKActionTimeline* RKActionTimeline::createActionTimeline(const Json* content) {
     }
     RKActionTimeline* timeline = create();
     timeline->setDuration(duration);
-    timeline->setTimeSpeed(animation->getFloat("Speed", 1.0f));
+    timeline->setTimeSpeed(std::clamp(animation->getFloat("Speed", 1.0f), -MaxSpeed, MaxSpeed));
     if (const Json* list = content->getItem("AnimationList"); list && list->type() == Json::Type::Array) {
         for (const Json* info = list->child(); info; info = info->next()) {
             timeline->addAnimationInfo({info->getString("Name", ""), info->getInt("StartIndex", 0),

@@ -183,6 +183,18 @@ TEST_F(ActionTimelineTest, ALoopWrapsFromEndToStartOncePerPass) {
     EXPECT_EQ(runningOnRoot(), 1u);
 }
 
+TEST_F(ActionTimelineTest, AHugeSpeedAdvancesALoopByWholePassesAtOnce) {
+    ActionTimeline* timeline = timelineOf(60, {eventTrack(ChildTag, {{0, "start"}, {10, "end"}})});
+    recordEvents(timeline);
+    run(timeline);
+    timeline->gotoFrameAndPlay(0, 10, true);
+    timeline->setTimeSpeed(1e12f); // 1e12 frames a tick: a pass at a time would never end
+    tick();
+    EXPECT_LE(timeline->getCurrentFrame(), 10);
+    EXPECT_LE(events.size(), 6u) << "the start, then at most the last two passes' events";
+    EXPECT_TRUE(timeline->isPlaying());
+}
+
 TEST_F(ActionTimelineTest, AOneShotRangeFiresItsEndEventOnceAndStopsOnItsValues) {
     ActionTimeline* timeline = timelineOf(60, {positionTrack(ChildTag, {{0, {0, 0}}, {40, {400, 40}}, {50, {0, 0}}}),
                                                eventTrack(ChildTag, {{5, "before"}, {10, "first"}, {40, "last"},

@@ -99,6 +99,16 @@ TEST(RKActionTimelineReading, TimelineMembersAndDurations) {
     engine::AutoreleasePool::current().drain();
 }
 
+TEST(RKActionTimelineReading, TheSpeedIsReadWithinBounds) {
+    for (const auto& [text, speed] : std::vector<std::pair<const char*, float>>{{"1e30", 1000}, {"-1e30", -1000}, {"2.5", 2.5f}}) {
+        auto content = parse(std::string(R"({"Animation":{"Duration":60,"Speed":)") + text + "}}");
+        RKActionTimeline* timeline = RKActionTimeline::createActionTimeline(content.get());
+        ASSERT_NE(timeline, nullptr);
+        EXPECT_FLOAT_EQ(timeline->getTimeSpeed(), speed) << text;
+    }
+    engine::AutoreleasePool::current().drain();
+}
+
 TEST(RKActionTimelineReading, FramesByProperty) {
     auto content = parse("{" + animation(60, track(1, "Scale", R"({"FrameIndex":3,"X":1.239})") + "," +
                                             track(2, "Unknown", R"({"FrameIndex":1})") + "," +
