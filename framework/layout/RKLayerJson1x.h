@@ -117,6 +117,8 @@ private:
     static engine::Color3B colorOf(const engine::Json* options, const char* red, const char* green,
                                    const char* blue);
     static std::uint8_t clampToByte(int value);
+    // A width or height from the file, within 0 and a bound no layout reaches.
+    static float clampToSide(float value);
 
     // ---- option readers by kind; each passes over what its node cannot take
     // By sprite-frame name once the atlases are loaded, else by file.

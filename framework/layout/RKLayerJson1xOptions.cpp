@@ -88,7 +88,13 @@ RKLayerJson1x::SkeletonFiles RKLayerJson1x::skeletonFilesOf(const Json* options)
 }
 
 engine::Size RKLayerJson1x::sizeOf(const Json* options) {
-    return engine::Size(options->getFloat("width", 0), options->getFloat("height", 0));
+    return engine::Size(clampToSide(options->getFloat("width", 0)), clampToSide(options->getFloat("height", 0)));
+}
+
+float RKLayerJson1x::clampToSide(float value) {
+    // Far beyond any screen or list, yet every size within it still converts to GL's ints when drawn.
+    constexpr float MaxSide = 100000.0f;
+    return std::isfinite(value) ? std::clamp(value, 0.0f, MaxSide) : 0.0f;
 }
 
 engine::Color3B RKLayerJson1x::colorOf(const Json* options, const char* red, const char* green, const char* blue) {

@@ -221,6 +221,16 @@ TEST_F(Layout1xTreeTest, ScrollListAndPageViews) {
     EXPECT_TRUE(pages->isPageMode());
 }
 
+TEST_F(Layout1xTreeTest, SizesBeyondAnyScreenAreClampedAtReading) {
+    RKLayerJson1x* layout = load("ui/huge.json", screen(R"(
+        {"classname": "ScrollView", "options": {"classname": "ScrollView", "name": "huge", "direction": 1,
+           "width": 4e10, "height": -5, "clipAble": true, "editorClipAble": true}})"));
+    ASSERT_NE(layout, nullptr);
+    RKScrollLayer* huge = layout->getSubScrollLayer("huge");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->getContentSize(), Size(100000, 0));
+}
+
 TEST_F(Layout1xTreeTest, AVerticalListWhoseFirstItemSticksOutMovesItsItemsDown) {
     struct Case {
         const char* name;
