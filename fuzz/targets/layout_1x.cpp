@@ -1,0 +1,13 @@
+// First-format (widget tree) layout files, built and shown for a few frames.
+#include "fuzz/support/FuzzDirector.h"
+#include "fuzz/support/FuzzFiles.h"
+#include "framework/layout/RKLayerJson1x.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::FuzzDirector::prepare();
+    fuzz::FuzzDirector::play(RKLayerJson1x::create(fuzz::FuzzFiles::write("layout.json", data, size)), 3);
+    return 0;
+}
