@@ -268,7 +268,7 @@ void P007::beginTissuePrompt(tool07& record, float dt) {
         target->hintShowing = true;
         Common::sound.play("Common:tips01");
         const std::string targetName = name;
-        runHintBlink(hint, [this, &record, targetName] {
+        runHintBlink(hint, [&record, targetName] {
             if (targetSprite* blinking = record.getTargetSpriteByName(targetName)) {
                 blinking->hintShowing = false;
                 blinking->hintCountdown = targetSprite::HINT_DELAY;
