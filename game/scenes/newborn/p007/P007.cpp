@@ -215,11 +215,3 @@ void P007::onSnapshotClosed() {
         }
     }
 }
-
-// ---- the tools still to come: the pacifier and the feeder
-
-void P007::initTool3() {}
-
-void P007::initTool4() {}
-
-void P007::tool3ScrollMoveInOutScreen(bool, float) {}

@@ -20,6 +20,7 @@ class Scene;
 
 class KVModalDialog;
 class RKLayer;
+class RKScrollLayer;
 class RKSkeletonAnimation;
 class RKSprite;
 class RKTouchEvent;
@@ -111,6 +112,10 @@ public:
     RKSprite* getNextButton() const { return _nextButton.get(); }
     RKSprite* getLightHintHand() const { return _lightHintHand.get(); }
     RKSprite* getQuiltHintHand() const { return _quiltHintHand.get(); }
+    RKSprite* getMouthNipple() const { return _mouthNipple; }
+    RKSprite* getMovingNipple() const { return _movingNipple; }
+    bool isMilkReady() const { return _milkReady; }
+    bool isNipplePickerShown() const { return _nipplePickerShown == 1; }
 
 private:
     // A tool's touch handlers, by its node: the sound played before pick-up and the three steps, each
@@ -120,6 +125,12 @@ private:
         std::function<bool(engine::Node*, RKTouchEvent*, const engine::Vec2&, const engine::Vec2&)> touchAble;
         std::function<bool(engine::Node*, RKTouchEvent*, const engine::Vec2&, const engine::Vec2&)> willMoveTo;
         std::function<void(engine::Node*, RKTouchEvent*, const engine::Vec2&, const engine::Vec2&)> touchEnd;
+    };
+    // A movable part of the milk close-up with the shadow where it rests.
+    struct tool4Sprite {
+        std::string key;
+        RKSprite* sprite = nullptr;
+        RKSprite* shadow = nullptr;
     };
     // A spot of the baby's body the powder dabs.
     struct skinVec2 {
@@ -244,9 +255,56 @@ private:
     void changeDiaper();
     void finishDiaperChange();
 
-    // ---- pacifier and feeder, still to come
+    // ---- pacifier and its picker (P007Pacifier.cpp)
     void initTool3();
+    void makeNippleSprites();
+    // The record of a tool aimed at the mouth (the pacifier, the feeder), appended to the tool list.
+    void addMouthToolRecord(RKSprite* tool, RKSprite* shadow);
+    bool onRealTool3TouchAble(engine::Node* node, RKTouchEvent* event);
+    void slideNipplePickerIn(float duration);
+    void slideNipplePickerOut(float duration);
+    bool tool3TouchAble(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    bool tool3WillMoveTo(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    void tool3TouchEnd(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    void pullNippleOut(RKSprite* item, const engine::Vec2& point);
+    void giveNippleToMouth(RKSprite* item, RKTouchEvent* event);
+    // The pacifier of that picture in the mouth; the baby sucks unless it has one already.
+    void putNippleInMouth(const std::string& file);
+    // The item flies back into the list, which resumes; then the picker slides out. `released`: the
+    // pacifier that followed it is put away too.
+    void nippleItemBack(RKSprite* item, bool released);
+    static std::string getMoveItemRealSpriteFileName(RKSprite* item);
+
+    // ---- feeder (P007Feeder.cpp)
     void initTool4();
+    bool tool4TouchAble(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    bool tool4WillMoveTo(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    void tool4TouchEnd(engine::Node* node, RKTouchEvent* event, const engine::Vec2& point, const engine::Vec2& world);
+    void beginMeal();
+    void feederSkeletonComplete(int trackIndex, int loopCount);
+    void feederBackAfterMeal();
+    void endMeal();
+
+    // ---- milk dialog (P007MilkDialog.cpp)
+    void openMilkDialog();
+    void milkDialogSetting();
+    void milkDialogShown(KVModalDialog* ignored);
+    void milkDialogClose(KVModalDialog* ignored);
+    tool4Sprite* getTool4SpriteByKey(const std::string& key);
+    // The part moves from its place to its shadow raised by `raise`, its shadow shows, then `then`;
+    // straight to `then` without the part.
+    void liftLid(const char* key, const engine::Vec2& raise, std::function<void()> then);
+    void putLidOn(const char* key, std::function<void()> then);
+    void freeSpoon();
+    bool tool4SpoonTouch(engine::Node* node, RKTouchEvent* event);
+    bool tool4SpoonMove(engine::Node* node, RKTouchEvent* event);
+    void tool4SpoonEnd(engine::Node* node, RKTouchEvent* event);
+    void dipSpoon(RKSprite* spoon);
+    void mixMilk();
+    void pourMilk();
+    void closeMilkLids();
+    void tool4SpoonSkeletonComplete(int trackIndex, int loopCount);
+    static void blinkForever(RKSprite* node);
 
     // ---- quilt (P007Quilt.cpp)
     void initTool6();
@@ -326,8 +384,21 @@ private:
     RKSprite* _mouthNipple = nullptr;
     RKSprite* _movingNipple = nullptr;
     std::vector<engine::Node*> _nippleItems;
+    RKScrollLayer* _nippleView = nullptr;
+    int _nipplePickerShown = 0;
+    bool _nipplePickerFirstHide = true;
+    // The first opening in the program's run glides the list in; later ones, on any visit, do not.
+    static bool s_nippleViewFirstShow;
     RKSprite* _feederSprite = nullptr;
+    RKSkeletonAnimation* _feederSkeleton = nullptr;
     bool _milkReady = false;
+    // The milk close-up's nodes, null while it is closed.
+    std::vector<tool4Sprite> _tool4Sprites;
+    RKSprite* _milkArrow = nullptr;
+    RKSprite* _feederWater = nullptr;
+    RKSprite* _feederMilk = nullptr;
+    RKSprite* _feederKeli = nullptr;
+    RKSkeletonAnimation* _spoonSkeleton = nullptr;
 
     // skin powder
     RKSprite* _powderSprite = nullptr;

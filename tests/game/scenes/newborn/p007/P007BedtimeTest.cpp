@@ -17,26 +17,7 @@ namespace {
 
 class P007BedtimeTest : public P007Fixture {
 protected:
-    void dragQuiltBy(float dy) {
-        pickUpTo("quiltOn", centreOf(part("quiltOn")) + Vec2(0, dy / 2));
-        touchMoved(1, fingerAt + Vec2(0, dy / 2));
-        step();
-        fingerAt = fingerAt + Vec2(0, dy / 2);
-        lift();
-    }
-
-    void tapLight() {
-        tapNode(part("light"));
-        step();
-    }
-
-    // The stars of the five care tools, the pacifier's and the feeder's on records of their own.
     void lightFourStars() {
-        for (const char* key : {"nipple", "feeder"}) {
-            tool07 record;
-            record.setMainTool(part(key));
-            scene->getTools().push_back(record);
-        }
         const std::pair<const char*, const char*> stars[] = {
             {"tissue", "start_1"}, {"diaper", "start_2"}, {"nipple", "start_3"}, {"feeder", "start_4"}};
         for (const auto& [tool, star] : stars) {

@@ -110,6 +110,19 @@ protected:
         advance(0.8);
     }
 
+    void dragQuiltBy(float dy) {
+        pickUpTo("quiltOn", centreOf(part("quiltOn")) + Vec2(0, dy / 2));
+        touchMoved(1, fingerAt + Vec2(0, dy / 2));
+        step();
+        fingerAt = fingerAt + Vec2(0, dy / 2);
+        lift();
+    }
+
+    void tapLight() {
+        tapNode(part("light"));
+        step();
+    }
+
     Vec2 boneWorld(const char* bone) const { return scene->getBaby()->getBoneWorldPosition(bone); }
 
     P007* scene = nullptr;
