@@ -93,6 +93,14 @@ TEST_F(P007FeedingTest, ATappedPacifierGoesIntoTheMouthAndItsSuckLightsTheStarOn
     enterQuietNursery();
     openPicker();
     ASSERT_TRUE(scene->isNipplePickerShown());
+    tapNode(part("nipple"));
+    advance(0.5);
+    EXPECT_FALSE(scene->isNipplePickerShown());
+    tapNode(part("nipple"));
+    step(2);
+    RKBase* list = scene->getSceneJson()->getSubBase("nippleView");
+    EXPECT_EQ(list->nodeInstance()->getPosition(), list->getSavedPosition()) << "only the run's first opening glides";
+    advance(0.5);
     tapNode(part("nip002"));
     EXPECT_TRUE(scene->hasStatus(P007::Nipple));
     EXPECT_TRUE(scene->getMouthNipple()->isVisible());
