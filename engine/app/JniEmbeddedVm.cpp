@@ -24,7 +24,10 @@ bool JniEmbeddedVm::start(const std::string& classPath, const std::vector<std::s
         Log::debug(kTag, "a Java VM runs already; a process holds only one");
         return false;
     }
-    std::vector<std::string> texts{"-Djava.class.path=" + classPath};
+    // The collector's worker threads are all made at start: by default it makes them as it first needs
+    // them, even while the process ends, and a leak checker that stops every thread at the end of the
+    // process then crashes on a thread being born.
+    std::vector<std::string> texts{"-Djava.class.path=" + classPath, "-XX:-UseDynamicNumberOfGCThreads"};
     texts.insert(texts.end(), options.begin(), options.end());
     std::vector<JavaVMOption> vmOptions;
     for (std::string& text : texts) {
