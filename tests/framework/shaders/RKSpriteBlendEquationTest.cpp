@@ -40,9 +40,9 @@ TEST_F(RKSpriteBlendEquationTest, TheEquationCoversTheSpriteAndItsChildrenAndThe
         {"reverse subtract: destination - source", &RKSpriteBlendEquation::setBlendGlFuncReverseSutract,
          [](int s, int d) { return d - s; }},
     };
-    const std::string spriteFile = solid("sprite.png", kSprite);
-    const std::string childFile = solid("child.png", kChild, 8, 8);
-    const std::string nextFile = solid("next.png", kNext, 8, 8);
+    const std::string spriteFile = solid(kSprite);
+    const std::string childFile = solid(kChild, 8, 8);
+    const std::string nextFile = solid(kNext, 8, 8);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RKSpriteBlendEquation* sprite = placed(RKSpriteBlendEquation::create(spriteFile), 8, 8);

@@ -56,10 +56,14 @@ protected:
         engine::GLProgramCache::destroyInstance();
     }
 
-    // A picture file of one colour.
-    std::string solid(const std::string& file, Color4B colour, int width = 16, int height = 16) {
-        writeSolidPng(file, width, height, colour);
-        return file;
+    // A picture file of one colour, named after the colour and size (so the texture cache never
+    // answers another colour's texture).
+    std::string solid(Color4B colour, int width = 16, int height = 16) {
+        std::ostringstream file;
+        file << "solid_" << int(colour.r) << "_" << int(colour.g) << "_" << int(colour.b) << "_" << int(colour.a)
+             << "_" << width << "x" << height << ".png";
+        writeSolidPng(file.str(), width, height, colour);
+        return file.str();
     }
     static engine::Texture2D* texture(const std::string& file) {
         return engine::TextureCache::getInstance()->addImage(file);
