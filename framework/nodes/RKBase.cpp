@@ -31,6 +31,7 @@
 #include "engine/render/GLProgramState.h"
 #include "engine/scheduler/Scheduler.h"
 #include "framework/nodes/RKActionSetEnabled.h"
+#include "framework/nodes/RKSpriteShaderGray.h"
 #include "framework/nodes/RKTouchEvent.h"
 #include "framework/platform/RKLog.h"
 #include "framework/platform/RKUtils.h"
@@ -142,8 +143,9 @@ engine::Action* fadeNodeOut(Node* node, float duration, float delay, bool hide, 
     return runSequence(node, steps);
 }
 
+// The framework's own gray program; null (no state) when it cannot be built.
 engine::GLProgramState* grayProgramState() {
-    return engine::GLProgramState::getOrCreateWithGLProgramName(engine::GLProgram::SHADER_NAME_POSITION_GRAYSCALE);
+    return engine::GLProgramState::getOrCreateWithGLProgram(RKSpriteShaderGray::getShader());
 }
 
 engine::GLProgramState* standardProgramState() {
