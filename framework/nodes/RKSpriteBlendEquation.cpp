@@ -29,6 +29,9 @@ void RKSpriteBlendEquation::onAfterVisitScissor() {
 
 void RKSpriteBlendEquation::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform,
                                   std::uint32_t parentFlags) {
+    if (!isVisible()) {
+        return;
+    }
     // The renderer keeps copies of the commands; their functions keep the sprite alive until they
     // have run.
     const engine::RefPtr<RKSpriteBlendEquation> self(this);
