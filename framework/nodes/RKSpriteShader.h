@@ -40,7 +40,7 @@ public:
     engine::Texture2D* getMaskTexture() const { return _maskTexture.get(); }
 
     using engine::Sprite::initWithTexture;
-    // Fails, setting no program, when the engine sprite cannot be initialised or the program not built.
+    // Fails when the engine sprite cannot be initialised or the program not built (no shader is set).
     bool initWithTexture(engine::Texture2D* texture, const engine::Rect& rect, bool rotated) override;
 
     // ---- hooks
