@@ -19,8 +19,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kProjectionDepth = 1024.0f;
-
 TransitionScene* asTransition(Scene* scene) { return dynamic_cast<TransitionScene*>(scene); }
 
 } // namespace
@@ -192,7 +190,7 @@ void Director::setProjection(Projection projection) {
     _projection = projection;
     Size size = getWinSize();
     if (size.width > 0 && size.height > 0) {
-        _projectionMatrix = Mat4::orthographic(0, size.width, 0, size.height, -kProjectionDepth, kProjectionDepth);
+        _projectionMatrix = Scene::projection2D(size);
     }
 }
 

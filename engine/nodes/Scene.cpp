@@ -30,4 +30,8 @@ void Scene::setStageSize(const Size& size) { stageSize = size; }
 
 const Size& Scene::getStageSize() { return stageSize; }
 
+Mat4 Scene::projection2D(const Size& size) {
+    return Mat4::orthographic(0, size.width, 0, size.height, -PROJECTION_DEPTH, PROJECTION_DEPTH);
+}
+
 } // namespace engine

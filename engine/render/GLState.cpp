@@ -131,6 +131,16 @@ void GLState::deleteProgram(GLuint program) {
     glDeleteProgram(program);
 }
 
+void GLState::deleteBuffer(GLuint buffer) {
+    if (cache().arrayBuffer == buffer) {
+        cache().arrayBuffer = kUnknown;
+    }
+    if (cache().elementBuffer == buffer) {
+        cache().elementBuffer = kUnknown;
+    }
+    glDeleteBuffers(1, &buffer);
+}
+
 void GLState::invalidate() { cache().forget(); }
 
 void GLState::setMainThread() { mainThread.store(std::this_thread::get_id()); }

@@ -25,6 +25,7 @@ public:
     // Deletes and forgets GL names, so a name GL hands out again is never taken for bound.
     static void deleteTexture(GLuint texture);
     static void deleteProgram(GLuint program);
+    static void deleteBuffer(GLuint buffer);
 
     static void invalidate();
 

@@ -119,6 +119,7 @@ void Renderer::popGroup() {
 void Renderer::render() {
     if (_renderDepth == 0) {
         _drawCalls = 0;
+        _drawnVertices = 0;
     }
     runQueue(0);
     clearIfIdle();
@@ -221,8 +222,13 @@ void Renderer::flush() {
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
     GLState::bindElementArrayBuffer(_indexBuffer);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_batch.size() * 6), GL_UNSIGNED_SHORT, nullptr);
-    ++_drawCalls;
+    addDrawnBatches(1, _batch.size() * 4);
     _batch.clear();
+}
+
+void Renderer::addDrawnBatches(std::size_t drawCalls, std::size_t vertices) {
+    _drawCalls += drawCalls;
+    _drawnVertices += vertices;
 }
 
 void Renderer::runCustom(std::size_t index) {

@@ -60,8 +60,11 @@ public:
     // Runs one queue at once (an immediate render-texture pass) and empties it.
     void renderQueue(int renderQueueId);
 
-    // Draw calls since the last top-level render() began.
+    // Draw calls and vertices drawn since the last top-level render() began. A custom command that
+    // draws adds its own through addDrawnBatches.
     std::size_t getDrawCallCount() const { return _drawCalls; }
+    std::size_t getDrawnVertexCount() const { return _drawnVertices; }
+    void addDrawnBatches(std::size_t drawCalls, std::size_t vertices);
 
     // Matrix stacks. Visits read the model-view stack; drawing reads the projection on top when it
     // runs (a render-texture pass pushes its own).
@@ -136,6 +139,7 @@ private:
     GLuint _vertexBuffer = 0;
     GLuint _indexBuffer = 0;
     std::size_t _drawCalls = 0;
+    std::size_t _drawnVertices = 0;
 
     std::vector<Mat4> _modelView{Mat4{}};
     std::vector<Mat4> _projection{Mat4{}};
