@@ -5,6 +5,8 @@
 #include "tools/assetgen/WordParser.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -36,6 +38,28 @@ ImageSpec derivedImage(const std::string& path, int width, int height, std::vect
     image.variants = std::move(variants);
     image.source = where;
     return image;
+}
+
+// The texture of a file that names it by its file name (texture=, or the file's own stem with ".png"):
+// it lies beside the file.
+std::string textureBeside(const std::string& path, const Options& options) {
+    auto texture = options.find("texture");
+    return PackPaths::beside(path, texture != options.end() ? PackPaths::fileName(texture->second)
+                                                            : PackPaths::stem(path) + ".png");
+}
+
+// "a,b,c": three numbers.
+std::optional<std::array<double, 3>> triple(const std::string& word) {
+    std::vector<std::string> parts = WordParser::list(word, ',');
+    std::array<double, 3> values{};
+    for (std::size_t i = 0; parts.size() == 3 && i < 3; ++i) {
+        auto value = WordParser::number(parts[i]);
+        if (!value) {
+            return std::nullopt;
+        }
+        values[i] = *value;
+    }
+    return parts.size() == 3 ? std::optional(values) : std::nullopt;
 }
 
 } // namespace
@@ -124,7 +148,7 @@ bool DescriptionReader::readStatement(Cursor& cursor, std::string& error) {
     const Line& line = cursor.lines[cursor.next++];
     const auto& w = line.words;
     if (line.indent != 0) {
-        error = fail(line.where, "indented line outside a layout, skeleton or shapes block");
+        error = fail(line.where, "indented line outside a layout, skeleton, shapes or model block");
         return false;
     }
     const std::string& keyword = w[0];
@@ -136,6 +160,9 @@ bool DescriptionReader::readStatement(Cursor& cursor, std::string& error) {
     }
     if (keyword == "shapes") {
         return readShapes(line, cursor, error);
+    }
+    if (keyword == "model") {
+        return readModel(line, cursor, error);
     }
     if (keyword == "image") {
         return readImage(line, error);
@@ -152,12 +179,7 @@ bool DescriptionReader::readStatement(Cursor& cursor, std::string& error) {
         ParticleSpec particle;
         particle.path = w[1];
         particle.settings = WordParser::options(w, 2);
-        auto texture = particle.settings.find("texture");
-        // The texture lies beside the plist, which names it by its file name.
-        std::string folder = PackPaths::folderOf(w[1]);
-        std::string name = texture != particle.settings.end() ? PackPaths::fileName(texture->second)
-                                                              : PackPaths::stem(w[1]) + ".png";
-        particle.texture = folder.empty() ? name : folder + "/" + name;
+        particle.texture = textureBeside(w[1], particle.settings);
         _pack.particles.push_back(std::move(particle));
         return true;
     }
@@ -590,6 +612,44 @@ void DescriptionReader::addFont(const std::string& path) {
     }
 }
 
+bool DescriptionReader::readModel(const Line& head, Cursor& cursor, std::string& error) {
+    const auto& w = head.words;
+    if (w.size() < 2) {
+        error = fail(head.where, "expected: model <path> [texture=<name>]");
+        return false;
+    }
+    ModelSpec model;
+    model.path = w[1];
+    model.texture = textureBeside(w[1], WordParser::options(w, 2));
+    while (cursor.nestedFollows()) {
+        if (!readModelLine(cursor.lines[cursor.next++], model, error)) {
+            return false;
+        }
+    }
+    if (model.meshes.empty()) {
+        error = fail(head.where, "a model needs at least one mesh");
+        return false;
+    }
+    _pack.models.push_back(std::move(model));
+    return true;
+}
+
+bool DescriptionReader::readModelLine(const Line& line, ModelSpec& model, std::string& error) {
+    const auto& w = line.words;
+    if (w[0] == "anim" && w.size() == 3 && WordParser::number(w[2]) && *WordParser::number(w[2]) > 0) {
+        model.animations.push_back({w[1], *WordParser::number(w[2])});
+        return true;
+    }
+    auto centre = w[0] == "mesh" && w.size() == 4 ? triple(w[2]) : std::nullopt;
+    auto size = centre ? triple(w[3]) : std::nullopt;
+    if (!size || (*size)[0] <= 0 || (*size)[1] <= 0 || (*size)[2] <= 0) {
+        error = fail(line.where, "expected: mesh <name> <x>,<y>,<z> <W>,<H>,<D> or anim <name> <seconds>");
+        return false;
+    }
+    model.meshes.push_back({w[1], (*centre)[0], (*centre)[1], (*centre)[2], (*size)[0], (*size)[1], (*size)[2]});
+    return true;
+}
+
 bool DescriptionReader::deriveNode(NodeSpec& node, int& nextActionTag, std::string& error) {
     auto option = [&](const char* key) {
         auto it = node.options.find(key);
@@ -661,6 +721,11 @@ bool DescriptionReader::finish(std::string* error) {
             break;
         }
     }
+    for (const auto& model : _pack.models) {
+        if (!addImage(derivedImage(model.texture, 64, 64, {}, model.path), message)) {
+            break;
+        }
+    }
     std::set<std::string> seen;
     auto unique = [&](const std::string& path) {
         if (!seen.insert(path).second) {
@@ -686,6 +751,7 @@ bool DescriptionReader::finish(std::string* error) {
     eachUnique(_pack.sounds);
     eachUnique(_pack.particles);
     eachUnique(_pack.shapes);
+    eachUnique(_pack.models);
     if (!message.empty() && error) {
         *error = message;
     }

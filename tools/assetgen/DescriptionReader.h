@@ -40,6 +40,8 @@ private:
     bool readEvent(const Line& line, SkeletonSpec& skeleton, std::string& error);
     bool readShapes(const Line& head, Cursor& cursor, std::string& error);
     bool readShapesLine(const Line& line, ShapesSpec& shapes, std::string& error);
+    bool readModel(const Line& head, Cursor& cursor, std::string& error);
+    bool readModelLine(const Line& line, ModelSpec& model, std::string& error);
 
     bool deriveNode(NodeSpec& node, int& nextActionTag, std::string& error);
     // A second mention of a path merges into the first: same size, variants added; two image statements

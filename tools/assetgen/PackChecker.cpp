@@ -3,6 +3,7 @@
 #include "tools/assetgen/PackGenerator.h"
 #include "tools/assetgen/PackPaths.h"
 
+#include "engine/3d/ModelReader.h"
 #include "engine/json/Json.h"
 #include "engine/nodes/ParticleConfig.h"
 #include "engine/render/Image.h"
@@ -62,6 +63,8 @@ void PackChecker::checkEntry(const std::string& kind, const std::string& path) {
         checkParticle(path);
     } else if (kind == "shapes") {
         checkShapes(path);
+    } else if (kind == "model") {
+        checkModel(path);
     } else if (kind == PackGenerator::kImageKind) {
         decodeImage(path);
     } else if (kind == PackGenerator::kClearImageKind) {
@@ -158,9 +161,8 @@ void PackChecker::checkAtlasText(const std::string& path) {
         problem(path + ": does not read: " + error);
         return;
     }
-    const std::string folder = PackPaths::folderOf(path);
     for (const auto& page : atlas->getPages()) {
-        requireFile(folder.empty() ? page.name : folder + "/" + page.name, path);
+        requireFile(PackPaths::beside(path, page.name), path);
     }
 }
 
@@ -233,6 +235,19 @@ void PackChecker::checkShapes(const std::string& path) {
         if (!fixtures || fixtures->getType() != engine::Value::Type::VECTOR || fixtures->asValueVector().empty()) {
             problem(path + ": body \"" + name + "\" has no fixtures");
         }
+    }
+}
+
+void PackChecker::checkModel(const std::string& path) {
+    std::string text = engine::FileUtils::getInstance()->getStringFromFile(fullPath(path));
+    std::string error;
+    std::optional<engine::ModelData> model = engine::ModelReader::readText(text.data(), text.size(), &error);
+    if (!model) {
+        problem(path + ": " + error);
+        return;
+    }
+    if (!model->texture.empty()) {
+        requireFile(PackPaths::beside(path, model->texture), path);
     }
 }
 

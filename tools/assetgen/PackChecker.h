@@ -38,6 +38,7 @@ private:
     void checkAtlasText(const std::string& path);
     void checkParticle(const std::string& path);
     void checkShapes(const std::string& path);
+    void checkModel(const std::string& path);
     // Null, with the problem noted, when the file is not a picture.
     engine::RefPtr<engine::Image> decodeImage(const std::string& path);
     void checkClearImage(const std::string& path);

@@ -1,6 +1,7 @@
 #include "tools/assetgen/PackGenerator.h"
 
 #include "tools/assetgen/LayoutWriter.h"
+#include "tools/assetgen/ModelWriter.h"
 #include "tools/assetgen/PackPaths.h"
 #include "tools/assetgen/ParticleWriter.h"
 #include "tools/assetgen/ShapesWriter.h"
@@ -84,6 +85,9 @@ bool PackGenerator::generate(const PackSpec& pack, std::string* error) {
     }
     for (const auto& shapes : pack.shapes) {
         produceText("shapes", shapes.path, ShapesWriter::write(shapes));
+    }
+    for (const auto& model : pack.models) {
+        produceText("model", model.path, ModelWriter::write(model));
     }
     if (_error.empty()) {
         writeBookkeeping();

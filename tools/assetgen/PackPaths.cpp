@@ -31,6 +31,11 @@ std::string PackPaths::folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+std::string PackPaths::beside(const std::string& path, const std::string& name) {
+    std::string folder = folderOf(path);
+    return folder.empty() ? name : folder + "/" + name;
+}
+
 std::string PackPaths::fileName(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -153,6 +153,25 @@ struct ShapesSpec {
     std::vector<BodySpec> bodies;
 };
 
+// A box-shaped mesh of a model: centre and size in model units.
+struct ModelMeshSpec {
+    std::string name;
+    double x = 0, y = 0, z = 0;
+    double width = 0, height = 0, depth = 0;
+};
+
+struct ModelAnimationSpec {
+    std::string name;
+    double seconds = 0;
+};
+
+struct ModelSpec {
+    std::string path;
+    std::string texture; // pack path of the texture image, beside the model
+    std::vector<ModelMeshSpec> meshes;
+    std::vector<ModelAnimationSpec> animations;
+};
+
 struct PackSpec {
     std::vector<ImageSpec> images;
     std::vector<SoundSpec> sounds;
@@ -161,6 +180,7 @@ struct PackSpec {
     std::vector<LayoutSpec> layouts;
     std::vector<SkeletonSpec> skeletons;
     std::vector<ShapesSpec> shapes;
+    std::vector<ModelSpec> models;
 };
 
 } // namespace assetgen

@@ -5,6 +5,8 @@
 #include "tools/assetgen/PackChecker.h"
 #include "tools/assetgen/PackGenerator.h"
 
+#include "engine/3d/Mesh.h"
+#include "engine/3d/ModelReader.h"
 #include "engine/json/Json.h"
 #include "engine/nodes/ParticleConfig.h"
 #include "engine/render/Image.h"
@@ -34,6 +36,11 @@ image game/a/frame.png 120x160 border=20 _selected
 sound sound/tick.mp3 0.3
 sound sound/snap.wav 0.5
 particle particles/spark.plist duration=0.5 count=10
+model game/a/toy.m3d texture=paint.png
+  mesh body 0,0,0 100,100,100
+  mesh lid 10,60,-5 60,20,40
+  anim open 2
+  anim shake 0.5
 shapes game/world.plist ptm=32
   body duck anchor=0.5,0.2
     poly 0,0 64,0 64,32
@@ -149,6 +156,10 @@ TEST(DescriptionReader, RefusesWhatItCannotWriteNamingTheLine) {
         {"skeleton s.json 10x10\n  event e float=half\n", "t.desc:2"},
         {"skeleton s.json 10x10\n  event e text=a\n", "t.desc:2"},
         {"skeleton s.json 10x10\n  event e\n  event e string=again\n", "t.desc:3"},
+        {"model m.m3d\n", "t.desc:1"},
+        {"model m.m3d\n  mesh a 0,0 1,1,1\n", "t.desc:2"},
+        {"model m.m3d\n  mesh a 0,0,0 1,0,1\n", "t.desc:2"},
+        {"model m.m3d\n  mesh a 0,0,0 1,1,1\n  anim a 0\n", "t.desc:3"},
     };
     for (const auto& c : cases) {
         assetgen::DescriptionReader reader;
@@ -229,6 +240,23 @@ TEST_F(Fixture, WritesFilesTheEngineReadersAcceptAndTheCheckPasses) {
     EXPECT_EQ(circle.at("fixture_type").asString(), "CIRCLE");
     EXPECT_TRUE(circle.at("isSensor").asBool());
     EXPECT_EQ(circle.at("circle").asValueMap().at("position").asString(), "{64,32}");
+}
+
+TEST_F(Fixture, ModelsReadBackWithTheirBoxesTextureAndAnimations) {
+    ASSERT_GT(generate(), 0);
+    std::optional<engine::ModelData> model = engine::ModelReader::readFile(pack() + "/game/a/toy.m3d");
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->texture, "paint.png");
+    EXPECT_TRUE(fs::exists(_root / "pack/game/a/paint.png"));
+    ASSERT_EQ(model->meshes.size(), 2u);
+    auto lid = engine::RefPtr<engine::Mesh>(engine::Mesh::create(model->meshes[1]));
+    EXPECT_EQ(lid->getName(), "lid");
+    EXPECT_EQ(lid->getAABB().getMin(), (engine::Vec3{-20, 50, -25}));
+    EXPECT_EQ(lid->getAABB().getMax(), (engine::Vec3{40, 70, 15}));
+    EXPECT_EQ(model->meshes[0].indices.size(), 36u);
+    ASSERT_EQ(model->animations.size(), 2u);
+    EXPECT_EQ(model->animations[1].name, "shake");
+    EXPECT_FLOAT_EQ(model->animations[1].duration, 0.5f);
 }
 
 TEST_F(Fixture, ClearPicturesAndFramesReadBackWithTheirAlpha) {
