@@ -1,5 +1,6 @@
 #include "tests/support/DirectorFixture.h"
 
+#include "engine/3d/Animation3DCache.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Clock.h"
@@ -85,6 +86,7 @@ void DirectorFixture::TearDown() {
     Scheduler::getInstance()->reset();
     EventDispatcher::getInstance()->reset();
     SpriteFrameCache::destroyInstance();
+    Animation3DCache::getInstance()->removeAllAnimations();
     TextureCache::destroyInstance();
     Renderer::destroyInstance();
     AutoreleasePool::current().drain();
