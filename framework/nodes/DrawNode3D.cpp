@@ -3,6 +3,7 @@
 #include "engine/app/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
+#include "engine/render/CustomCommand.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLProgramState.h"
@@ -141,9 +142,12 @@ void DrawNode3D::draw(engine::Renderer* renderer, const engine::Mat4& transform,
     if (!renderer) {
         return;
     }
+    // The renderer keeps its own copy of the command, which holds this node until it has run; a copy
+    // kept here would hold the node for ever.
     engine::RefPtr<DrawNode3D> keep(this);
-    _command.init(_globalZOrder, [keep, transform, flags]() { keep->onDraw(transform, flags); });
-    renderer->addCommand(&_command);
+    engine::CustomCommand command;
+    command.init(_globalZOrder, [keep, transform, flags]() { keep->onDraw(transform, flags); });
+    renderer->addCommand(&command);
 }
 
 void DrawNode3D::onDraw(const engine::Mat4& transform, std::uint32_t /*flags*/) {

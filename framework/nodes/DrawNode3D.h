@@ -4,7 +4,6 @@
 #include "engine/core/RefPtr.h"
 #include "engine/core/Vec3.h"
 #include "engine/nodes/Node.h"
-#include "engine/render/CustomCommand.h"
 
 #include <GLES2/gl2.h>
 
@@ -71,7 +70,6 @@ private:
     int _count = 0;
     std::vector<Vertex> _vertices;
     engine::BlendFunc _blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
-    engine::CustomCommand _command;
     bool _dirty = false;
     bool _listensForForeground = false;
 };

@@ -4,6 +4,7 @@
 #include "engine/3d/AABB.h"
 #include "engine/3d/Camera.h"
 #include "engine/core/RefPtr.h"
+#include "engine/core/WeakPtr.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
@@ -147,6 +148,12 @@ TEST_F(DrawNode3DTest, SegmentLandsWhereTheCameraProjectsItAndNowhereElse) {
     EXPECT_EQ(pixelAt({100.5f, 650.5f, 0}), kGreenPixel);
     EXPECT_EQ(pixelAt({100.5f, 450.5f, 0}), kBlackPixel);
     EXPECT_EQ(pixelAt({200.5f, 500.5f, 0}), kBlackPixel);
+
+    // Once drawn and taken off the stage, nothing holds it any more.
+    engine::WeakPtr<DrawNode3D> drawn(node);
+    node->removeFromParent();
+    step(1);
+    EXPECT_FALSE(drawn.get());
 }
 
 TEST_F(DrawNode3DTest, NearerSegmentWinsTheDepthTestWhicheverDrawsFirst) {
