@@ -9,6 +9,7 @@
 #include "engine/render/GLProgramState.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Renderer.h"
+#include "framework/nodes/RKCreate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,13 +41,7 @@ void setAttributeLayout() {
 } // namespace
 
 DrawNode3D* DrawNode3D::create() {
-    auto* node = new DrawNode3D();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return rkFinishCreate(new DrawNode3D(), [](DrawNode3D* node) { return node->init(); });
 }
 
 bool DrawNode3D::init() {
