@@ -5,6 +5,7 @@
 #include "engine/3d/Camera.h"
 #include "engine/3d/OBB.h"
 #include "engine/3d/Ray.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
 #include "engine/nodes/Scene.h"
 
@@ -28,6 +29,12 @@ void expectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
+
+// Cameras are made autoreleased; no director drains the pool here.
+class CameraTest : public ::testing::Test {
+protected:
+    void TearDown() override { engine::AutoreleasePool::current().drain(); }
+};
 
 } // namespace
 
@@ -82,7 +89,7 @@ TEST(Ray, MeetsABoxOnlyWhereItPassesThroughIt) {
     EXPECT_FALSE(Ray({0, 0, 10}, {0, 0, -1}).intersects(AABB()));
 }
 
-TEST(Camera, DefaultCameraUnprojectsViewPointsOntoTheStage) {
+TEST_F(CameraTest, DefaultCameraUnprojectsViewPointsOntoTheStage) {
     engine::Scene::setStageSize({768, 1363});
     engine::RefPtr<Camera> camera = Camera::createDefault();
     ASSERT_TRUE(camera);
@@ -100,7 +107,7 @@ TEST(Camera, DefaultCameraUnprojectsViewPointsOntoTheStage) {
     EXPECT_FALSE(Camera::createDefault());
 }
 
-TEST(Camera, PerspectiveUnprojectRetracesProjectAndRefusesWhatHasNoWorldPoint) {
+TEST_F(CameraTest, PerspectiveUnprojectRetracesProjectAndRefusesWhatHasNoWorldPoint) {
     EXPECT_FALSE(Camera::createPerspective(60, 1, 0, 100));
     EXPECT_FALSE(Camera::createPerspective(180, 1, 1, 100));
     engine::RefPtr<Camera> camera = Camera::createPerspective(60, 768.0f / 1363.0f, 1, 2000);

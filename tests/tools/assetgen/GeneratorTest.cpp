@@ -7,6 +7,7 @@
 
 #include "engine/3d/Mesh.h"
 #include "engine/3d/ModelReader.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/json/Json.h"
 #include "engine/nodes/ParticleConfig.h"
 #include "engine/render/Image.h"
@@ -77,6 +78,8 @@ protected:
         writeDescription(kFixture);
     }
     void TearDown() override {
+        // What a test made autoreleased (a model's mesh): no director drains the pool here.
+        engine::AutoreleasePool::current().drain();
         engine::FileUtils::getInstance()->reset();
         fs::remove_all(_root);
     }
